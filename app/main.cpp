@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "morvalen.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    morvalen::Morvalen window;
+    window.show();
+    return app.exec();
+}

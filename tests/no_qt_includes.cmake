@@ -1,0 +1,10 @@
+# Fails when a source under DIRS includes a Qt header.
+foreach(dir IN LISTS DIRS)
+  file(GLOB sources "${dir}/*.h" "${dir}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
+    if(hits)
+      message(SEND_ERROR "${source} includes a Qt header: ${hits}")
+    endif()
+  endforeach()
+endforeach()

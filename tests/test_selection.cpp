@@ -1,0 +1,240 @@
+// The click handlers and the period report, driven through the scripted fake
+// controls under each way a control write may raise the nested Click.
+#include <QObject>
+#include <QString>
+#include <QTest>
+
+#include "catalogue.h"
+#include "fake_controls.h"
+#include "selection.h"
+
+using namespace morvalen;
+using morvalen::test::ExpectedReport;
+using morvalen::test::FakeControls;
+using morvalen::test::LastRowOf;
+using morvalen::test::Nesting;
+
+Q_DECLARE_METATYPE(Nesting)
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// The fake and the handlers wired together, as the window wires them.
+struct Form {
+    explicit Form(Nesting nesting) : controls(nesting), selection(controls) {
+        controls.Attach(selection);
+    }
+    FakeControls controls;
+    Selection selection;
+};
+
+const std::pair<const char*, Nesting> kNestings[] = {
+    {"no nested click", Nesting::Off},
+    {"nested click on every write", Nesting::OnEveryWrite},
+    {"nested click on change", Nesting::OnChange},
+};
+
+}  // namespace
+
+class SelectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void periodTwoReportIsExact();
+    void reportOfEachPeriod_data();
+    void reportOfEachPeriod();
+    void writerClick_data();
+    void writerClick();
+    void periodClick_data();
+    void periodClick();
+    void periodHeldAsDoubleOrIndexGivesSameReport();
+    void listClickWithoutSelectionChangesNothing_data();
+    void listClickWithoutSelectionChangesNothing();
+};
+
+void SelectionTest::periodTwoReportIsExact() {
+    Form form(Nesting::Off);
+    form.controls.UserClicksPeriod(2);
+    QCOMPARE(Q(form.controls.text),
+             QStringLiteral("Избран период: между двете световни войни: 1918 - 1939\r\n"
+                            "Творци:\r\n"
+                            "Ангел Каралийчев\r\nАсен Разцветников\r\nАтанас Далчев\r\n"
+                            "Гео Милев\r\nДора Габе\r\nЕлисавета Багряна\r\nЙордан Йовков\r\n"
+                            "Никола Вапцаров\r\nНикола Фурнаджиев\r\nСимеон Радев\r\n"
+                            "Фани Попова-Мутафова\r\nЧудомир\r\n"));
+    QCOMPARE(form.selection.State().WriterIndex, std::optional<Index>(51));
+}
+
+void SelectionTest::reportOfEachPeriod_data() {
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("lastRow");
+    QTest::newRow("before 1878") << 0 << "Избран период: преди Освобожението до 1878" << 17 << 49;
+    QTest::newRow("1878 to 1918, en dash")
+        << 1 << "Избран период: след Освобождението - края на I-та световна: 1878 – 1918" << 11
+        << 50;
+    QTest::newRow("1918 to 1939") << 2 << "Избран период: между двете световни войни: 1918 - 1939"
+                                  << 12 << 51;
+    QTest::newRow("1945 to 1989, last match not last row")
+        << 3 << "Избран период: след II-та световна война до 10.XI: 1945-1989" << 12 << 42;
+}
+
+// Each report: its title line, then "Творци:", then its names, every line
+// ended by CR LF; the first write replaces whatever the box held.
+void SelectionTest::reportOfEachPeriod() {
+    QFETCH(int, period);
+    QFETCH(QString, firstLine);
+    QFETCH(int, names);
+    QFETCH(int, lastRow);
+
+    Form form(Nesting::Off);
+    form.controls.UserClicksPeriod(static_cast<Index>((period + 1) % 4));  // an earlier report
+    form.controls.writes.clear();
+    form.controls.UserClicksPeriod(static_cast<Index>(period));
+
+    const QString text = Q(form.controls.text);
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), names + 2);
+    QCOMPARE(lines.at(0), firstLine);
+    QCOMPARE(lines.at(1), QStringLiteral("Творци:"));
+    QCOMPARE(lines.last(),
+             Q(std::string(catalogue::kWriters[static_cast<std::size_t>(lastRow)].name)));
+    QCOMPARE(text, Q(ExpectedReport(period)));
+    QCOMPARE(Q(form.controls.writes.front()), QStringLiteral("Text=") + firstLine + "\r\n");
+    QCOMPARE(form.selection.State().WriterIndex, std::optional<Index>(lastRow));
+}
+
+void SelectionTest::writerClick_data() {
+    QTest::addColumn<Nesting>("nesting");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("periodBefore");  // -1: nothing clicked before
+    for (const auto& [nestingName, nesting] : kNestings) {
+        for (int row = 0; row < 52; ++row) {
+            const int period = catalogue::kWriters[static_cast<std::size_t>(row)].code[0] - '0';
+            for (const int before : {-1, period, (period + 1) % 4}) {
+                const char* start = before < 0 ? "first click"
+                                    : before == period ? "own period checked"
+                                                       : "other period checked";
+                QTest::addRow("%s, row %d, %s", nestingName, row, start) << nesting << row << before;
+            }
+        }
+    }
+}
+
+// The clicked writer's period is checked, its report shown, and the clicked
+// row stays selected however the nested period click arrives.
+void SelectionTest::writerClick() {
+    QFETCH(Nesting, nesting);
+    QFETCH(int, row);
+    QFETCH(int, periodBefore);
+    const int period = catalogue::kWriters[static_cast<std::size_t>(row)].code[0] - '0';
+
+    Form form(nesting);
+    if (periodBefore >= 0) form.controls.UserClicksPeriod(static_cast<Index>(periodBefore));
+    form.controls.UserClicksWriter(static_cast<Index>(row));
+
+    QVERIFY2(!form.controls.recursionCut, "the handlers recursed without end");
+    QCOMPARE(form.controls.checked, std::optional<Index>(period));
+    QCOMPARE(form.controls.selected, Index(row));
+    QCOMPARE(Q(form.controls.text), Q(ExpectedReport(period)));
+    QCOMPARE(form.selection.State().WriterIndex, std::optional<Index>(LastRowOf(period)));
+    QCOMPARE(form.selection.State().ClickSource, Index(0));
+}
+
+void SelectionTest::periodClick_data() {
+    QTest::addColumn<Nesting>("nesting");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("clickedBefore");  // -1 none; 0..3 that period; 4 a writer of another period
+    for (const auto& [nestingName, nesting] : kNestings) {
+        for (int period = 0; period < 4; ++period) {
+            QTest::addRow("%s, period %d, first click", nestingName, period) << nesting << period << -1;
+            QTest::addRow("%s, period %d, clicked again", nestingName, period)
+                << nesting << period << period;
+            QTest::addRow("%s, period %d, after a writer of another period", nestingName, period)
+                << nesting << period << 4;
+        }
+    }
+}
+
+// A period click shows the report and selects the period's last writer; a
+// nested writer click from that selection repeats the same report.
+void SelectionTest::periodClick() {
+    QFETCH(Nesting, nesting);
+    QFETCH(int, period);
+    QFETCH(int, clickedBefore);
+
+    Form form(nesting);
+    if (clickedBefore == 4) {
+        // Row 0 is period 1, row 1 period 2: one of them belongs to another period.
+        form.controls.UserClicksWriter(period == 1 ? Index(1) : Index(0));
+    } else if (clickedBefore >= 0) {
+        form.controls.UserClicksPeriod(static_cast<Index>(clickedBefore));
+    }
+    form.controls.writes.clear();
+    form.controls.UserClicksPeriod(static_cast<Index>(period));
+
+    QVERIFY2(!form.controls.recursionCut, "the handlers recursed without end");
+    QCOMPARE(Q(form.controls.text), Q(ExpectedReport(period)));
+    QCOMPARE(form.controls.checked, std::optional<Index>(period));
+    QCOMPARE(form.controls.selected, LastRowOf(period));
+    QCOMPARE(form.selection.State().ClickSource, Index(0));
+
+    // Each report starts by replacing the box with its title line alone.
+    const std::string titleLine = "Text=" + ExpectedReport(period).substr(0, ExpectedReport(period).find("\r\n") + 2);
+    int reports = 0;
+    for (const std::string& write : form.controls.writes) reports += write == titleLine;
+    const bool nested = nesting == Nesting::OnEveryWrite ||
+                        (nesting == Nesting::OnChange && clickedBefore != period);
+    QCOMPARE(reports, nested ? 2 : 1);
+}
+
+void SelectionTest::periodHeldAsDoubleOrIndexGivesSameReport() {
+    Form byWriter(Nesting::Off);
+    byWriter.controls.UserClicksWriter(20);  // "Иван Вазов", code "1"
+    QVERIFY(std::holds_alternative<double>(*byWriter.selection.State().PeriodIndex));
+
+    Form byPeriod(Nesting::Off);
+    byPeriod.controls.UserClicksPeriod(1);
+    QVERIFY(std::holds_alternative<Index>(*byPeriod.selection.State().PeriodIndex));
+
+    QCOMPARE(Q(byWriter.controls.text), Q(byPeriod.controls.text));
+    QCOMPARE(byWriter.selection.State().WriterIndex, std::optional<Index>(50));
+    QCOMPARE(byWriter.controls.selected, Index(20));
+}
+
+void SelectionTest::listClickWithoutSelectionChangesNothing_data() {
+    QTest::addColumn<bool>("afterAReport");
+    QTest::newRow("before the first click") << false;
+    QTest::newRow("after a report") << true;
+}
+
+// A list Click with no row selected reads no row and writes nothing, and the
+// flag stays free: the next period click still runs in full.
+void SelectionTest::listClickWithoutSelectionChangesNothing() {
+    QFETCH(bool, afterAReport);
+    Form form(Nesting::OnChange);
+    if (afterAReport) {
+        form.controls.UserClicksPeriod(3);
+        form.controls.selected = -1;
+    }
+    const std::string before = form.controls.text;
+    form.controls.writes.clear();
+    form.controls.rowReads = 0;
+
+    form.selection.OnWriterClick(kNames);
+
+    QCOMPARE(Q(form.controls.text), Q(before));
+    QVERIFY(form.controls.writes.empty());
+    QCOMPARE(form.controls.rowReads, 0);
+    QCOMPARE(form.selection.State().ClickSource, Index(0));
+
+    form.controls.UserClicksPeriod(0);
+    QCOMPARE(Q(form.controls.text), Q(ExpectedReport(0)));
+    QCOMPARE(form.controls.selected, Index(49));
+}
+
+QTEST_APPLESS_MAIN(SelectionTest)
+#include "test_selection.moc"
