@@ -1,9 +1,63 @@
 #include <QApplication>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 #include "morvalen.h"
 
+namespace {
+
+const char* const kNoDisplay =
+    "morvalen: there is no display to show the window on; run it on a desktop, "
+    "or on a virtual display with: xvfb-run morvalen\n";
+
+// Qt ends the program with an abort, and advice to reinstall, when it cannot
+// reach any display. While the application starts, its messages are held
+// back: a start that fails becomes one clear line and exit status 1; a start
+// that succeeds passes them on.
+struct StartupMessages {
+    static inline QtMessageHandler previous = nullptr;
+    static inline QList<std::pair<QtMsgType, QString>> held;
+
+    static void Hold(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtFatalMsg) {
+            std::fputs(kNoDisplay, stderr);
+            std::_Exit(1);
+        }
+        held.append({type, message});
+    }
+
+    static void Release() {
+        qInstallMessageHandler(previous);
+        for (const auto& [type, message] : std::as_const(held)) {
+            const QMessageLogContext context;
+            if (previous) previous(type, context, message);
+            else qt_message_output(type, context, message);
+        }
+        held.clear();
+    }
+};
+
+bool MayHaveDisplay() {
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (!MayHaveDisplay()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+    StartupMessages::previous = qInstallMessageHandler(StartupMessages::Hold);
     QApplication app(argc, argv);
+    StartupMessages::Release();
+
     morvalen::Morvalen window;
     window.show();
     return app.exec();

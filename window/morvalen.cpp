@@ -109,8 +109,10 @@ void Morvalen::CreateControls() {
     frame_ = new QGroupBox(QStringLiteral("Периоди"), this);
     optionGroup_ = new QButtonGroup(this);
     for (std::size_t k = 0; k < options_.size(); ++k) {
-        options_[k] = new PeriodButton(FromUtf8(catalogue::kPeriodTitles[k]), frame_);
-        optionGroup_->addButton(options_[k], static_cast<int>(k));
+        auto* button = new PeriodButton(FromUtf8(catalogue::kPeriodTitles[k]), frame_);
+        button->checkedWithoutClick = [this, k] { OptionCheckedWithoutClick(static_cast<Index>(k)); };
+        options_[k] = button;
+        optionGroup_->addButton(button, static_cast<int>(k));
     }
 
     for (QListWidget*& list : lists_) {
@@ -192,6 +194,15 @@ void Morvalen::ConnectControls() {
             [this] { ListSelectionChanged(kNames); });
 }
 
+// A user's click raises the option's Click through the group's idClicked, also
+// on the checked button; checking it any other way (an accessibility toggle)
+// raises it here. A program write raises it in SetValue.
+void Morvalen::OptionCheckedWithoutClick(Index option) {
+    if (checkingFromCode_) return;
+    Dispatch dispatch(*this);
+    selection_.OnPeriodClick(option);
+}
+
 // The selection, not the current row, drives the list's Click: on a mouse
 // press Qt moves the current row before the selection, and on gaining focus
 // it makes a row current without selecting it.
@@ -259,7 +270,10 @@ std::string Morvalen::Caption(Index option) const { return Option1(option)->text
 void Morvalen::SetValue(Index option) {
     QRadioButton* button = Option1(option);
     if (button->isChecked()) return;
-    button->setChecked(true);
+    {
+        const QScopedValueRollback guard(checkingFromCode_, true);
+        button->setChecked(true);
+    }
     Dispatch dispatch(*this);
     selection_.OnPeriodClick(option);
 }

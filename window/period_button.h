@@ -3,6 +3,8 @@
 
 #include <QRadioButton>
 
+#include <functional>
+
 namespace morvalen {
 
 // An option button whose whole coloured bar takes the click, not only its
@@ -11,8 +13,17 @@ class PeriodButton final : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
+    // Called when the button becomes checked other than by a click: by a
+    // program write, or by assistive technology toggling it. A click checks
+    // the button through nextCheckState() and does not call this.
+    std::function<void()> checkedWithoutClick;
+
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void checkStateSet() override {
+        QRadioButton::checkStateSet();
+        if (isChecked() && checkedWithoutClick) checkedWithoutClick();
+    }
 };
 
 }  // namespace morvalen
