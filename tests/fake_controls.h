@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "expected.h"
 #include "selection.h"
 
 namespace morvalen::test {
@@ -50,11 +51,6 @@ private:
     Selection* handlers_ = nullptr;
     int depth_ = 0;
 };
-
-// The report of a period built from the catalogue, each line ended by CR LF.
-std::string ExpectedReport(int period);
-// The last row of a period in the catalogue.
-Index LastRowOf(int period);
 
 }  // namespace morvalen::test
 

@@ -17,6 +17,7 @@
 
 #include "catalogue.h"
 #include "period_button.h"
+#include "period_frame.h"
 #include "writer_list.h"
 
 namespace morvalen {
@@ -106,7 +107,7 @@ void Morvalen::CreateControls() {
     labels_[1] = new QLabel(QStringLiteral("Писатели/поети"), this);
     for (QLabel* label : labels_) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    frame_ = new QGroupBox(QStringLiteral("Периоди"), this);
+    frame_ = new PeriodFrame(QStringLiteral("Периоди"), this);
     optionGroup_ = new QButtonGroup(this);
     for (std::size_t k = 0; k < options_.size(); ++k) {
         auto* button = new PeriodButton(FromUtf8(catalogue::kPeriodTitles[k]), frame_);
@@ -156,9 +157,10 @@ void Morvalen::PlaceControls() {
     setTabOrder(options_[3], lists_[kNames]);
 
     if (const QScreen* shown = screen()) {
+        // The frame is not known before the window is mapped: centre what it frames.
         QRect centred = rect();
         centred.moveCenter(shown->availableGeometry().center());
-        move(centred.topLeft());
+        setGeometry(centred);
     }
 }
 

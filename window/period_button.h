@@ -20,6 +20,9 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    // The bars stand one above the other: Left and Right move through them
+    // as Up and Down do, as in any desktop's group of option buttons.
+    void keyPressEvent(QKeyEvent* event) override;
     void checkStateSet() override {
         QRadioButton::checkStateSet();
         if (isChecked() && checkedWithoutClick) checkedWithoutClick();

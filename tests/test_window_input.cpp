@@ -1,0 +1,335 @@
+// The window driven as a user drives it: real mouse and keyboard events on
+// the list, the option bars and the report box, checked by what the user sees.
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+#include "catalogue.h"
+#include "expected.h"
+#include "morvalen.h"
+
+using namespace morvalen;
+using morvalen::test::ExpectedReport;
+using morvalen::test::LastRowOf;
+using morvalen::test::PeriodOf;
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What a click leaves before the first choice: nothing chosen, the task shown.
+constexpr int kNothingChosen = -1;
+
+// A shown, active window, as the user finds it.
+std::unique_ptr<Morvalen> OpenWindow() {
+    auto window = std::make_unique<Morvalen>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) qFatal("the window did not become active");
+    return window;
+}
+
+void ClickRow(Morvalen& window, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QListWidget* list = window.List1(kNames);
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);  // as the user scrolls to it first
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
+}
+
+void ClickBar(Morvalen& window, int period, int x = 200) {
+    QRadioButton* bar = window.Option1(static_cast<Index>(period));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
+}
+
+void PressCyrillic(QWidget* widget, const QString& letter) {
+    const auto key = static_cast<Qt::Key>(letter.at(0).unicode());
+    QTest::sendKeyEvent(QTest::Press, widget, key, letter, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, key, letter, Qt::NoModifier);
+}
+
+int CheckedOption(const Morvalen& window) {
+    int checked = kNothingChosen;
+    for (Index k = 0; k < 4; ++k)
+        if (window.Option1(k)->isChecked()) {
+            if (checked != kNothingChosen) return -2;  // two checked: never right
+            checked = k;
+        }
+    return checked;
+}
+
+// The state a user sees after choosing `period` with `row` selected.
+void VerifyShows(const Morvalen& window, int period, int row) {
+    QCOMPARE(CheckedOption(window), period);
+    QCOMPARE(int(window.ListIndex(kNames)), row);
+    const QString expected = period == kNothingChosen ? Q(catalogue::kTaskText)
+                                                      : Q(ExpectedReport(period));
+    QCOMPARE(Q(window.Text(kReport)), expected);
+    QCOMPARE(window.Text1(kReport)->toPlainText(), QString(expected).replace("\r\n", "\n"));
+    QCOMPARE(window.State().ClickSource, Index(0));
+    if (row >= 0) {
+        const QListWidget* list = window.List1(kNames);
+        QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(row))),
+                 "the selected writer is out of sight");
+    }
+}
+
+}  // namespace
+
+class WindowInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void clickOnWriter_data();
+    void clickOnWriter();
+    void clickOnPeriod_data();
+    void clickOnPeriod();
+    void keysInList_data();
+    void keysInList();
+    void tabbingIntoListChangesNothing();
+    void choiceInListCannotBeCleared_data();
+    void choiceInListCannotBeCleared();
+    void keysOnPeriods_data();
+    void keysOnPeriods();
+    void focusStartsInReportAndFollowsTabOrder_data();
+    void focusStartsInReportAndFollowsTabOrder();
+    void reportBoxIsReadOnlyButSelectableAndCopyable();
+};
+
+void WindowInputTest::clickOnWriter_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("periodBefore");
+    for (int row = 0; row < 52; ++row) {
+        QTest::addRow("row %d, first click", row) << row << kNothingChosen;
+        QTest::addRow("row %d, another period shown", row) << row << (PeriodOf(Index(row)) + 1) % 4;
+    }
+}
+
+// The writer's period is checked and shown; the clicked writer stays selected.
+void WindowInputTest::clickOnWriter() {
+    QFETCH(int, row);
+    QFETCH(int, periodBefore);
+    const auto window = OpenWindow();
+    if (periodBefore != kNothingChosen) ClickBar(*window, periodBefore);
+    ClickRow(*window, row);
+    VerifyShows(*window, PeriodOf(Index(row)), row);
+}
+
+void WindowInputTest::clickOnPeriod_data() {
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("x");          // where on the bar
+    QTest::addColumn<int>("rowBefore");  // a writer clicked first, or none
+    const std::pair<const char*, int> places[] = {
+        {"on the circle", 6}, {"on the caption", 120}, {"near the right end", 410}};
+    for (int period = 0; period < 4; ++period) {
+        for (const auto& [place, x] : places)
+            QTest::addRow("period %d, %s, first click", period, place)
+                << period << x << kNothingChosen;
+        // Row 0 is of period 1, row 1 of period 2.
+        QTest::addRow("period %d, after a writer of another period", period)
+            << period << 200 << (period == 1 ? 1 : 0);
+        // Row 20 and row 7 are not their periods' last writers.
+        QTest::addRow("period %d, already checked, another of its writers selected", period)
+            << period << 200 << (period == 1 ? 20 : period == 2 ? 7 : period == 0 ? 6 : 4);
+    }
+}
+
+// A period click, also on the checked one, shows the period and selects and
+// shows its last writer.
+void WindowInputTest::clickOnPeriod() {
+    QFETCH(int, period);
+    QFETCH(int, x);
+    QFETCH(int, rowBefore);
+    const auto window = OpenWindow();
+    if (rowBefore != kNothingChosen) ClickRow(*window, rowBefore);
+    window->List1(kNames)->scrollToTop();
+    ClickBar(*window, period, x);
+    VerifyShows(*window, period, LastRowOf(period));
+}
+
+void WindowInputTest::keysInList_data() {
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QString>("key");   // a key name, or a letter typed
+    QTest::addColumn<int>("expected");  // the row selected after it; -1: any other row
+    QTest::newRow("Down") << 20 << "Down" << 21;
+    QTest::newRow("Up") << 20 << "Up" << 19;
+    QTest::newRow("Up at the top stays") << 0 << "Up" << 0;
+    QTest::newRow("Home") << 20 << "Home" << 0;
+    QTest::newRow("End") << 20 << "End" << 51;
+    QTest::newRow("Page Down") << 0 << "PageDown" << -1;
+    QTest::newRow("Page Up") << 51 << "PageUp" << -1;
+    QTest::newRow("first letter Х") << 0 << "Х" << 49;
+    QTest::newRow("first letter Ч") << 0 << "Ч" << 51;
+    QTest::newRow("first letter Д") << 0 << "Д" << 10;
+    QTest::newRow("first letter again moves on") << 10 << "Д" << 11;
+}
+
+// Moving the selection with the keyboard is a writer click.
+void WindowInputTest::keysInList() {
+    QFETCH(int, startRow);
+    QFETCH(QString, key);
+    QFETCH(int, expected);
+    const auto window = OpenWindow();
+    QListWidget* list = window->List1(kNames);
+    ClickRow(*window, startRow);
+    list->setFocus();
+
+    if (key == "Down") QTest::keyClick(list, Qt::Key_Down);
+    else if (key == "Up") QTest::keyClick(list, Qt::Key_Up);
+    else if (key == "Home") QTest::keyClick(list, Qt::Key_Home);
+    else if (key == "End") QTest::keyClick(list, Qt::Key_End);
+    else if (key == "PageDown") QTest::keyClick(list, Qt::Key_PageDown);
+    else if (key == "PageUp") QTest::keyClick(list, Qt::Key_PageUp);
+    else PressCyrillic(list, key);
+
+    const int row = window->ListIndex(kNames);
+    if (expected >= 0) QCOMPARE(row, expected);
+    else QVERIFY(row >= 0 && row != startRow);
+    VerifyShows(*window, PeriodOf(Index(row)), row);
+}
+
+// Tabbing into the list makes a row current but chooses nothing; Space then
+// chooses it.
+void WindowInputTest::tabbingIntoListChangesNothing() {
+    const auto window = OpenWindow();
+    QListWidget* list = window->List1(kNames);
+    for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(list->hasFocus());
+    VerifyShows(*window, kNothingChosen, -1);
+
+    QTest::keyClick(list, Qt::Key_Space);
+    const int row = list->currentRow();
+    QVERIFY(row >= 0);
+    VerifyShows(*window, PeriodOf(Index(row)), row);
+}
+
+void WindowInputTest::choiceInListCannotBeCleared_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Ctrl+click on the chosen row") << "ctrl-click";
+    QTest::newRow("Ctrl+Space on the chosen row") << "ctrl-space";
+    QTest::newRow("click below the last row") << "click-below";
+}
+
+void WindowInputTest::choiceInListCannotBeCleared() {
+    QFETCH(QString, action);
+    const auto window = OpenWindow();
+    QListWidget* list = window->List1(kNames);
+    ClickRow(*window, 51);
+    list->setFocus();
+    if (action == "ctrl-click") {
+        ClickRow(*window, 51, Qt::ControlModifier);
+    } else if (action == "ctrl-space") {
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    } else {
+        list->scrollToBottom();
+        const QRect last = list->visualItemRect(list->item(51));
+        const QPoint below(last.center().x(), list->viewport()->height() - 1);
+        QVERIFY2(below.y() > last.bottom(), "no space below the last row to click");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    }
+    VerifyShows(*window, 2, 51);
+}
+
+void WindowInputTest::keysOnPeriods_data() {
+    QTest::addColumn<int>("checkedBefore");  // by a click, or none
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");  // the period shown after the key
+    QTest::newRow("Space on an unchecked period") << kNothingChosen << 2 << int(Qt::Key_Space) << 2;
+    QTest::newRow("Space on the checked period") << 1 << 1 << int(Qt::Key_Space) << 1;
+    QTest::newRow("Down from the checked period") << 1 << 1 << int(Qt::Key_Down) << 2;
+    QTest::newRow("Up from the checked period") << 3 << 3 << int(Qt::Key_Up) << 2;
+    QTest::newRow("Right from the checked period") << 0 << 0 << int(Qt::Key_Right) << 1;
+}
+
+// Space and the arrows that move the check are period clicks.
+void WindowInputTest::keysOnPeriods() {
+    QFETCH(int, checkedBefore);
+    QFETCH(int, focused);
+    QFETCH(int, key);
+    QFETCH(int, expected);
+    const auto window = OpenWindow();
+    if (checkedBefore != kNothingChosen) {
+        ClickBar(*window, checkedBefore);
+        ClickRow(*window, 0);  // a writer who is nobody's last, so the key's choice shows
+        ClickBar(*window, checkedBefore);
+        ClickRow(*window, checkedBefore == 1 ? 20 : checkedBefore == 3 ? 4 : 6);
+    }
+    QRadioButton* button = window->Option1(static_cast<Index>(focused));
+    button->setFocus();
+    QTest::keyClick(button, static_cast<Qt::Key>(key));
+    VerifyShows(*window, expected, LastRowOf(expected));
+}
+
+void WindowInputTest::focusStartsInReportAndFollowsTabOrder_data() {
+    QTest::addColumn<int>("checked");  // the period checked before tabbing, or none
+    QTest::newRow("no period checked: the first takes the focus") << kNothingChosen;
+    QTest::newRow("period 2 checked: it takes the focus") << 2;
+}
+
+// The report, the periods as one stop (the checked one, else the first; the
+// arrows move within them), the writers; labels, frame and codes never.
+void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
+    QFETCH(int, checked);
+    const auto window = OpenWindow();
+    QCOMPARE(QApplication::focusWidget(), window->Text1(kReport));
+    if (checked != kNothingChosen) {
+        ClickBar(*window, checked);
+        window->Text1(kReport)->setFocus();
+    }
+    QWidget* periodStop = window->Option1(static_cast<Index>(std::max(checked, 0)));
+
+    const QList<QWidget*> expected{periodStop, window->List1(kNames), window->Text1(kReport)};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    for (auto back = expected.rbegin() + 1; back != expected.rend(); ++back) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), *back);
+    }
+    if (checked == kNothingChosen) VerifyShows(*window, kNothingChosen, -1);
+}
+
+// The user cannot change the report, but can scroll it, select it and copy it.
+void WindowInputTest::reportBoxIsReadOnlyButSelectableAndCopyable() {
+    const auto window = OpenWindow();
+    ClickBar(*window, 0);
+    QPlainTextEdit* box = window->Text1(kReport);
+    box->setFocus();
+    const std::string before = window->Text(kReport);
+
+    QApplication::clipboard()->setText(QStringLiteral("вмъкнат текст"));
+    QTest::keyClicks(box, "abc");
+    PressCyrillic(box, QStringLiteral("Я"));
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return})
+        QTest::keyClick(box, key);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(Q(window->Text(kReport)), Q(before));
+    QCOMPARE(box->toPlainText(), Q(before).replace("\r\n", "\n"));
+
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), box->toPlainText());
+
+    QScrollBar* scroll = box->verticalScrollBar();
+    QVERIFY(scroll->isVisible());
+    QVERIFY(scroll->maximum() > 0);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_PageDown);
+    QVERIFY(scroll->value() > 0);
+}
+
+QTEST_MAIN(WindowInputTest)
+#include "test_window_input.moc"

@@ -1,0 +1,242 @@
+// The window as it is drawn: shape, controls, texts, colours, font, icon, and
+// the same look whatever the desktop's palette and style.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QTest>
+
+#include "catalogue.h"
+#include "morvalen.h"
+
+using namespace morvalen;
+
+namespace {
+
+// The design's geometry in twips, 15 to a logical pixel.
+QRect Twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+QWidget* Control(const Morvalen& window, const QString& name) {
+    if (name == "Label1(0)") return window.Label1(0);
+    if (name == "Label1(1)") return window.Label1(1);
+    if (name == "Frame1") return window.Frame1();
+    if (name.startsWith("Option1(")) return window.Option1(static_cast<Index>(name.at(8).digitValue()));
+    if (name == "List1(0)") return window.List1(0);
+    if (name == "List1(1)") return window.List1(1);
+    if (name == "Text1(0)") return window.Text1(0);
+    return nullptr;
+}
+
+QColor PixelAt(const QImage& image, QPoint point) { return image.pixelColor(point); }
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+class WindowLookTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shapeAndCaption();
+    void controlGeometry_data();
+    void controlGeometry();
+    void captions();
+    void colours_data();
+    void colours();
+    void fontIsTimesNewRomanWithCyrillic();
+    void iconIsThe32By32Hamburger();
+    void codesListIsNeverShown();
+    void sameLookUnderADarkDesktop();
+};
+
+void WindowLookTest::shapeAndCaption() {
+    Morvalen window;
+    QCOMPARE(window.minimumSize(), QSize(461, 351));
+    QCOMPARE(window.maximumSize(), QSize(461, 351));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    const QString title = window.windowTitle();
+    const QString suffix = QStringLiteral(" - БЕЛ периоди в българската литература");
+    QVERIFY(title.endsWith(suffix));
+    const QString host = title.chopped(suffix.size());
+    QCOMPARE(host, host.toLower());
+    QVERIFY2(host.endsWith(QStringLiteral(".example")), qPrintable(host));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->availableGeometry();
+    QCOMPARE(window.geometry().center(), screen.center());
+}
+
+void WindowLookTest::controlGeometry_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label1(0)") << "Label1(0)" << Twips(960, 0, 4575, 375);
+    QTest::newRow("Frame1") << "Frame1" << Twips(120, 480, 6615, 1455);
+    QTest::newRow("Option1(0)") << "Option1(0)" << Twips(120, 360, 6255, 285);
+    QTest::newRow("Option1(1)") << "Option1(1)" << Twips(120, 600, 6255, 285);
+    QTest::newRow("Option1(2)") << "Option1(2)" << Twips(120, 840, 6255, 285);
+    QTest::newRow("Option1(3)") << "Option1(3)" << Twips(120, 1080, 6255, 285);
+    QTest::newRow("List1(0)") << "List1(0)" << Twips(2760, 2040, 3495, 1200);
+    QTest::newRow("List1(1)") << "List1(1)" << Twips(6240, 2040, 615, 1200);
+    QTest::newRow("Label1(1)") << "Label1(1)" << Twips(360, 2520, 2055, 375);
+    QTest::newRow("Text1(0)") << "Text1(0)" << Twips(120, 3360, 6615, 1815);
+}
+
+void WindowLookTest::controlGeometry() {
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    Morvalen window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* widget = Control(window, control);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->parentWidget(),
+             control.startsWith("Option1") ? static_cast<QWidget*>(window.Frame1()) : &window);
+}
+
+void WindowLookTest::captions() {
+    Morvalen window;
+    QCOMPARE(window.Label1(0)->text(), QStringLiteral("Morvalen"));
+    QCOMPARE(window.Label1(1)->text(), QStringLiteral("Писатели/поети"));
+    for (QLabel* label : {window.Label1(0), window.Label1(1)})
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(window.Frame1()->title(), QStringLiteral("Периоди"));
+    for (Index k = 0; k < 4; ++k)
+        QCOMPARE(window.Option1(k)->text(), Q(catalogue::kPeriodTitles[static_cast<std::size_t>(k)]));
+    QCOMPARE(window.List1(0)->count(), 52);
+    QCOMPARE(window.List1(1)->count(), 52);
+    QCOMPARE(window.List1(0)->item(38)->text(), QStringLiteral("Пейо Яворов"));
+    QCOMPARE(window.List1(1)->item(38)->text(), QStringLiteral("1"));
+    QVERIFY(!window.List1(0)->isSortingEnabled());
+}
+
+void WindowLookTest::colours_data() {
+    // Points inside each control where nothing is drawn over its background.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("point");  // in the control
+    QTest::addColumn<QColor>("colour");
+    const QColor window(192, 192, 255), label(255, 192, 128), option(128, 128, 255);
+    QTest::newRow("window") << "window" << QPoint(10, 150) << window;
+    QTest::newRow("Frame1, right of the bars") << "Frame1" << QPoint(432, 60) << window;
+    QTest::newRow("Label1(0), left of its caption") << "Label1(0)" << QPoint(5, 12) << label;
+    QTest::newRow("Label1(1), left of its caption") << "Label1(1)" << QPoint(3, 20) << label;
+    for (int k = 0; k < 4; ++k) {
+        const QString name = QStringLiteral("Option1(%1)").arg(k);
+        QTest::addRow("Option1(%d), right end of the bar", k) << name << QPoint(414, 9) << option;
+        QTest::addRow("Option1(%d), top edge of the bar", k) << name << QPoint(200, 0) << option;
+    }
+    QTest::newRow("List1(0), keeps the window colour") << "List1(0)" << QPoint(200, 8)
+                                                       << QColor(Qt::white);
+    QTest::newRow("Text1(0), keeps the window colour") << "Text1(0)" << QPoint(420, 110)
+                                                       << QColor(Qt::white);
+}
+
+void WindowLookTest::colours() {
+    QFETCH(QString, control);
+    QFETCH(QPoint, point);
+    QFETCH(QColor, colour);
+    Morvalen window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget* widget = control == "window" ? &window : Control(window, control);
+    const QImage image = window.grab().toImage();
+    const QPoint at = widget->mapTo(&window, point);
+    QCOMPARE(PixelAt(image.scaled(window.size()), at), colour);
+}
+
+void WindowLookTest::fontIsTimesNewRomanWithCyrillic() {
+    Morvalen window;
+    const QList<QWidget*> controls = window.findChildren<QWidget*>();
+    for (QWidget* widget : controls) {
+        QCOMPARE(widget->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(widget->font().pointSize(), 12);
+        QCOMPARE(widget->font().weight(), QFont::Normal);
+        QVERIFY(!widget->font().italic() && !widget->font().underline() &&
+                !widget->font().strikeOut());
+    }
+    const QString resolved = QFontInfo(window.font()).family();
+    QVERIFY2(QFontDatabase::writingSystems(resolved).contains(QFontDatabase::Cyrillic),
+             qPrintable(resolved));
+    QFontMetrics metrics(window.font());
+    for (const catalogue::Writer& writer : catalogue::kWriters)
+        QVERIFY2(metrics.inFont(Q(writer.name).at(0)), qPrintable(Q(writer.name)));
+}
+
+void WindowLookTest::iconIsThe32By32Hamburger() {
+    Morvalen window;
+    QVERIFY(!window.windowIcon().isNull());
+    const QImage picture(QStringLiteral(":/morvalen/morvalen.png"));
+    QCOMPARE(picture.size(), QSize(32, 32));
+    QVERIFY(picture.colorCount() > 0 && picture.colorCount() <= 256);
+    QCOMPARE(window.windowIcon().pixmap(32, 32).toImage().convertToFormat(
+                 QImage::Format_ARGB32_Premultiplied),
+             picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void WindowLookTest::codesListIsNeverShown() {
+    Morvalen window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.List1(1)->isVisible());
+    QCOMPARE(window.List1(1)->focusPolicy(), Qt::NoFocus);
+    // Nothing of it is drawn or takes a click where it would stand.
+    const QRect place = window.List1(1)->geometry();
+    for (const QPoint point : {place.topLeft(), place.center(), place.bottomRight()}) {
+        const QWidget* hit = window.childAt(point);
+        QVERIFY(hit != window.List1(1) && !window.List1(1)->isAncestorOf(hit));
+    }
+}
+
+// A dark desktop palette and another widget style change nothing the window
+// draws: every pixel is the same.
+void WindowLookTest::sameLookUnderADarkDesktop() {
+    QImage designed;
+    {
+        Morvalen window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        designed = window.grab().toImage();
+    }
+    const QPalette original = QApplication::palette();
+    QPalette dark;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button,
+                                           QPalette::AlternateBase, QPalette::ToolTipBase})
+        dark.setColor(role, QColor(30, 30, 30));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text,
+                                           QPalette::ButtonText, QPalette::ToolTipText})
+        dark.setColor(role, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    {
+        Morvalen window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.grab().toImage(), designed);
+        QCOMPARE(window.Label1(0)->palette().color(QPalette::WindowText), QColor(Qt::black));
+    }
+    QApplication::setPalette(original);
+}
+
+QTEST_MAIN(WindowLookTest)
+#include "test_window_look.moc"
