@@ -22,8 +22,8 @@ std::string ExpectedReport(int period) {
 
 Index LastRowOf(int period) {
     Index last = -1;
-    for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row)
-        if (catalogue::kWriters[row].code[0] - '0' == period) last = static_cast<Index>(row);
+    for (Index row = 0; row < Index(catalogue::kWriters.size()); ++row)
+        if (PeriodOf(row) == period) last = row;
     return last;
 }
 

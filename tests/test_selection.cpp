@@ -13,6 +13,7 @@ using morvalen::test::ExpectedReport;
 using morvalen::test::FakeControls;
 using morvalen::test::LastRowOf;
 using morvalen::test::Nesting;
+using morvalen::test::PeriodOf;
 
 Q_DECLARE_METATYPE(Nesting)
 
@@ -113,7 +114,7 @@ void SelectionTest::writerClick_data() {
     QTest::addColumn<int>("periodBefore");  // -1: nothing clicked before
     for (const auto& [nestingName, nesting] : kNestings) {
         for (int row = 0; row < 52; ++row) {
-            const int period = catalogue::kWriters[static_cast<std::size_t>(row)].code[0] - '0';
+            const int period = PeriodOf(Index(row));
             for (const int before : {-1, period, (period + 1) % 4}) {
                 const char* start = before < 0 ? "first click"
                                     : before == period ? "own period checked"
@@ -130,7 +131,7 @@ void SelectionTest::writerClick() {
     QFETCH(Nesting, nesting);
     QFETCH(int, row);
     QFETCH(int, periodBefore);
-    const int period = catalogue::kWriters[static_cast<std::size_t>(row)].code[0] - '0';
+    const int period = PeriodOf(Index(row));
 
     Form form(nesting);
     if (periodBefore >= 0) form.controls.UserClicksPeriod(static_cast<Index>(periodBefore));
