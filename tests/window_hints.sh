@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# What the window asks of a real desktop's window manager, read from the X
+# server: a fixed size (minimum = maximum = 461 x 351), centred on the
+# screen, a close box and no minimize or maximize button.
+# Usage: window_hints.sh PROGRAM   (runs its own Xvfb)
+set -euo pipefail
+program=$1
+if [ -z "${MORVALEN_IN_XVFB:-}" ]; then
+  MORVALEN_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+fail() { echo "window hints: $*" >&2; exit 1; }
+
+"$program" 2>/dev/null &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name 'morvalen\.example' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window appeared within 10 seconds"
+
+size=$(xprop -id "$window" WM_NORMAL_HINTS)
+echo "$size"
+grep -q 'program specified minimum size: 461 by 351' <<<"$size" || fail "minimum size is not 461 x 351"
+grep -q 'program specified maximum size: 461 by 351' <<<"$size" || fail "maximum size is not 461 x 351"
+# Centred on the 1024 x 768 screen.
+grep -q 'specified location: 281, 208' <<<"$size" || fail "the window is not centred"
+
+# _MOTIF_WM_HINTS = flags, functions, decorations, ...
+motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
+echo "$motif"
+read -r flags functions decorations _ < <(sed -e 's/.*= //' -e 's/,/ /g' <<<"$motif")
+(( flags & 0x1 )) || fail "the window sets no window-manager functions"
+(( flags & 0x2 )) || fail "the window sets no decorations"
+(( functions & 0x20 )) || fail "no close function"
+(( functions & 0x08 )) && fail "a minimize function"
+(( functions & 0x10 )) && fail "a maximize function"
+(( decorations & 0x20 )) && fail "a minimize button"
+(( decorations & 0x40 )) && fail "a maximize button"
+echo "window hints: fixed 461 x 351, close only"
