@@ -57,6 +57,11 @@ int main(int argc, char* argv[]) {
     StartupMessages::previous = qInstallMessageHandler(StartupMessages::Hold);
     QApplication app(argc, argv);
     StartupMessages::Release();
+    // Docks and task bars find the launcher and its icon by these: the desktop
+    // file name on Wayland, the window class (the application name) on X11.
+    // Qt reads both when it creates the first window.
+    QApplication::setApplicationName(QStringLiteral(MORVALEN_APPLICATION_NAME));
+    QApplication::setDesktopFileName(QStringLiteral(MORVALEN_DESKTOP_ID));
 
     morvalen::Morvalen window;
     window.show();

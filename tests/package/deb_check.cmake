@@ -1,0 +1,86 @@
+# Builds the Debian package with cpack into a fresh folder and checks its file
+# list and its control fields.
+# Usage: cmake -DCPACK=... -DCONFIG=<CPackConfig.cmake> -DWORK_DIR=... -DID=<desktop id>
+#              -DVERSION=<project version> -P deb_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+find_program(dpkg_deb dpkg-deb)
+find_program(dpkg_shlibdeps dpkg-shlibdeps)
+if(NOT dpkg_deb OR NOT dpkg_shlibdeps)
+  message(FATAL_ERROR "dpkg-deb and dpkg-shlibdeps are needed: run scripts/deps.sh test")
+endif()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(COMMAND "${CPACK}" -G DEB --config "${CONFIG}" -B "${WORK_DIR}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack -G DEB failed (${rc}):\n${out}")
+endif()
+file(GLOB debs "${WORK_DIR}/*.deb")
+list(LENGTH debs count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack made ${count} .deb files, not one: ${debs}\n${out}")
+endif()
+
+set(failures "")
+
+execute_process(COMMAND "${dpkg_deb}" -c "${debs}" RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -c ${debs} failed (${rc})")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(paths "")
+foreach(line IN LISTS lines)
+  if(line MATCHES " \\./([^ ]*)$")
+    list(APPEND paths "${CMAKE_MATCH_1}")
+  elseif(NOT line STREQUAL "")
+    string(APPEND failures "unexpected dpkg-deb -c line: ${line}\n")
+  endif()
+endforeach()
+foreach(path IN LISTS paths)
+  if(NOT path STREQUAL "" AND NOT path MATCHES "^usr/")
+    string(APPEND failures "outside /usr: /${path}\n")
+  endif()
+endforeach()
+foreach(path
+        usr/bin/morvalen
+        usr/share/applications/${ID}.desktop
+        usr/share/icons/hicolor/32x32/apps/${ID}.png
+        usr/share/icons/hicolor/scalable/apps/${ID}.svg
+        usr/share/metainfo/${ID}.metainfo.xml)
+  if(NOT path IN_LIST paths)
+    string(APPEND failures "missing from the package: /${path}\n")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${dpkg_deb}" -f "${debs}" Package Version Maintainer Description Depends
+                OUTPUT_VARIABLE control)
+foreach(field Package Version Maintainer Description Depends)
+  if(control MATCHES "(^|\n)${field}: ([^\n]*)")
+    set(${field} "${CMAKE_MATCH_2}")
+  else()
+    set(${field} "")
+    string(APPEND failures "no ${field} field\n")
+  endif()
+endforeach()
+if(NOT Package STREQUAL "morvalen")
+  string(APPEND failures "Package is '${Package}', not morvalen\n")
+endif()
+if(NOT Version STREQUAL VERSION)
+  string(APPEND failures "Version is '${Version}', not the project's ${VERSION}\n")
+endif()
+if(NOT Maintainer MATCHES "<[^>]+@[^>]+>$")
+  string(APPEND failures "Maintainer '${Maintainer}' has no address\n")
+endif()
+# The font is named by hand; the Qt libraries only reach Depends through
+# shlibdeps reading the binary.
+foreach(package fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6)
+  if(NOT Depends MATCHES "(^|, )${package}( |,|$)")
+    string(APPEND failures "Depends does not name ${package}: ${Depends}\n")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "The package ${debs} is wrong:\n${failures}\ncontrol fields:\n${control}\nfiles:\n${listing}")
+endif()
