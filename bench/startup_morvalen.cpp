@@ -1,0 +1,15 @@
+// The program's window, started as app/main.cpp starts it, reporting its first
+// fully painted frame (see first_frame.h).
+#include <QApplication>
+
+#include "first_frame.h"
+#include "morvalen.h"
+
+int main(int argc, char* argv[]) {
+    const bool stay = morvalen::bench::StayArgument(argc, argv);
+    QApplication app(argc, argv);
+    morvalen::Morvalen window;
+    morvalen::bench::ReportFirstFrame(window, stay);
+    window.show();
+    return app.exec();
+}
