@@ -15,7 +15,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "accessibility.h"
 #include "catalogue.h"
+#include "fonts.h"
 #include "period_button.h"
 #include "period_frame.h"
 #include "writer_list.h"
@@ -95,6 +97,7 @@ Morvalen::Morvalen(QWidget* parent)
     ConnectControls();
     ShowText();
     report_->setFocus();
+    MakeAccessible(*this);
 }
 
 Morvalen::~Morvalen() = default;
@@ -183,6 +186,7 @@ void Morvalen::ApplyLook() {
     for (QRadioButton* option : options_) Fill(option, kOptionColour);
 
     QFont font(QStringLiteral("Times New Roman"), 12);
+    font.setFamilies(WindowFontFamilies());
     font.setStyleHint(QFont::Serif);
     setFont(font);
 }

@@ -17,4 +17,13 @@ QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelInd
     return Flag::ClearAndSelect;
 }
 
+void WriterList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The list view's own step reports the move as a focus change whether or
+    // not the list has the focus; the item view's does the rest.
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 }  // namespace morvalen

@@ -15,6 +15,10 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    // Tells assistive technology that the focus moved to the current row only
+    // when the list has the focus: a period click moves the row while the
+    // user stays on the period.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };
 
 }  // namespace morvalen

@@ -1,0 +1,226 @@
+#include "accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleEvent>
+#include <QAccessibleInterface>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "morvalen.h"
+#include "period_button.h"
+
+namespace morvalen {
+
+namespace {
+
+// Screen readers speak a text change only in the control that has the focus,
+// and a user who clicks a period or a writer stays on it. A notification that
+// appears is spoken wherever the focus is, so each new report is also shown
+// to them as one: an accessible object with no widget, a child of the window.
+class ReportAnnouncement final : public QObject {
+public:
+    explicit ReportAnnouncement(QObject* window) : QObject(window) {}
+
+    // Empty until the first report replaces the task text.
+    const QString& Text() const { return text_; }
+
+    void Announce(const QString& text) {
+        text_ = text;
+        // Hidden, renamed, shown again: a reader drops the name it holds on
+        // the name change and speaks the notification when it shows, also
+        // when the same report comes twice.
+        for (const QAccessible::Event type :
+             {QAccessible::ObjectHide, QAccessible::NameChanged, QAccessible::ObjectShow}) {
+            QAccessibleEvent event(this, type);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+private:
+    QString text_;
+};
+
+class AnnouncementAccessible final : public QAccessibleObject {
+public:
+    explicit AnnouncementAccessible(ReportAnnouncement* announcement)
+        : QAccessibleObject(announcement) {}
+
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? Announcement().Text() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = Announcement().Text().isEmpty();
+        state.readOnly = true;
+        return state;
+    }
+
+private:
+    const ReportAnnouncement& Announcement() const {
+        return *static_cast<const ReportAnnouncement*>(object());
+    }
+};
+
+// The window as assistive technology sees it: a window rather than a plain
+// pane, whose children are the controls the user sees and the announcement.
+// The codes list is hidden for good and would read as a column of digits.
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QObjectList children = Children();
+        if (index < 0 || index >= children.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? static_cast<int>(Children().indexOf(child->object())) : -1;
+    }
+
+private:
+    QObjectList Children() const {
+        QObjectList shown;
+        for (QObject* child : widget()->children()) {
+            const auto* control = qobject_cast<const QWidget*>(child);
+            if (control ? !control->isWindow() && !control->isHidden()
+                        : dynamic_cast<const ReportAnnouncement*>(child) != nullptr)
+                shown.append(child);
+        }
+        return shown;
+    }
+};
+
+// A period button as assistive technology sees it. Its toggle and press
+// actions click it the way the mouse does, through the button's own press and
+// release: Qt's toggle would do nothing on the checked button, where a mouse
+// click raises the Click again, and its public click() would check an
+// unchecked one outside a click and raise the Click twice.
+class PeriodAccessible final : public QAccessibleWidget {
+public:
+    explicit PeriodAccessible(QRadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && Button()->accessibleName().isEmpty())
+            return Button()->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = Button()->isChecked();
+        state.pressed = Button()->isDown();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (Button()->isEnabled()) names << toggleAction() << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != toggleAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (!Button()->isEnabled()) return;
+        const QPointF centre = QRectF(Button()->rect()).center();
+        const QPointF global = Button()->mapToGlobal(centre);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Button(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Button(), &release);
+    }
+
+private:
+    QRadioButton* Button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+QAccessibleInterface* CreateInterface(const QString& /*className*/, QObject* object) {
+    if (auto* announcement = dynamic_cast<ReportAnnouncement*>(object))
+        return new AnnouncementAccessible(announcement);
+    if (auto* button = dynamic_cast<PeriodButton*>(object)) return new PeriodAccessible(button);
+    if (auto* window = dynamic_cast<Morvalen*>(object)) return new WindowAccessible(window);
+    return nullptr;
+}
+
+// An interface made for the object before the factory was installed (an
+// assistive technology asking while the controls were built) is dropped, so
+// that the next question gets this file's.
+template <class Own>
+void UseOwnInterface(QObject* object) {
+    QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(object);
+    if (cached && !dynamic_cast<Own*>(cached))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
+}
+
+void NameControls(Morvalen& window) {
+    QGroupBox* frame = window.Frame1();
+    frame->setAccessibleName(QStringLiteral("Периоди на българската литература"));
+    frame->setAccessibleDescription(
+        QStringLiteral("Изберете период, за да видите всички творци от него"));
+
+    QListWidget* names = window.List1(kNames);
+    names->setAccessibleName(QStringLiteral("Писатели и поети"));
+    names->setAccessibleDescription(
+        QStringLiteral("Изберете творец, за да видите периода му и всички творци от него"));
+    // The caption beside the list labels it for assistive technology; with no
+    // '&' in its text the label takes no shortcut.
+    window.Label1(1)->setBuddy(names);
+
+    QPlainTextEdit* report = window.Text1(kReport);
+    report->setAccessibleName(QStringLiteral("Справка"));
+    report->setAccessibleDescription(
+        QStringLiteral("Избраният период и творците от него, само за четене"));
+}
+
+}  // namespace
+
+void MakeAccessible(Morvalen& window) {
+    [[maybe_unused]] static const bool installed =
+        (QAccessible::installFactory(CreateInterface), true);
+    UseOwnInterface<WindowAccessible>(&window);
+    for (Index option = 0; option < 4; ++option)
+        UseOwnInterface<PeriodAccessible>(window.Option1(option));
+
+    NameControls(window);
+
+    // A row chosen through the accessibility interface becomes the current
+    // row too, as a click makes it, so the arrow keys go on from there. Qt
+    // selects such a row without moving the current one.
+    QListWidget* names = window.List1(kNames);
+    QItemSelectionModel* selection = names->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, names, [selection] {
+        const QModelIndexList rows = selection->selectedRows();
+        if (rows.size() == 1 && rows.first() != selection->currentIndex())
+            selection->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+    });
+
+    // The widget has the whole report when it says its text changed: the
+    // window writes it once per click, when the outermost handler returns.
+    QPlainTextEdit* report = window.Text1(kReport);
+    auto* announcement = new ReportAnnouncement(&window);
+    QObject::connect(report, &QPlainTextEdit::textChanged, announcement,
+                     [announcement, report] { announcement->Announce(report->toPlainText()); });
+}
+
+}  // namespace morvalen
