@@ -1,0 +1,425 @@
+// Seeded random mouse and keyboard input on the real window: no sequence of
+// user events may leave the window showing anything but the task text before
+// the first choice, and exactly one period with its exact report after it.
+//
+// The seed is fixed so that CI replays the same run; vary it by hand, in the
+// build folder, with
+//   MORVALEN_SEED=12345 MORVALEN_EVENTS=50000 ctest -R test_random_input -V
+// A failure prints the seed, the event's index and the last events sent, and
+// the same two variables replay it up to that event.
+#include <QApplication>
+#include <QByteArray>
+#include <QChar>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QModelIndex>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QRadioButton>
+#include <QRect>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "morvalen.h"
+
+using namespace morvalen;
+
+namespace {
+
+constexpr std::uint32_t kDefaultSeed = 20260415;
+constexpr int kDefaultEvents = 20000;
+// A new window now and then, so that the start, before any choice, is met
+// many times in one run and not only by the first few events.
+constexpr int kLongestSession = 800;
+constexpr int kEventsShownOnFailure = 12;
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The reports worked out from the catalogue alone, not from the window.
+struct Expected {
+    std::array<std::string, 4> report;
+    std::array<int, catalogue::kWriters.size()> periodOfRow{};
+    std::array<int, 4> lastRow{};
+
+    Expected() {
+        for (std::size_t k = 0; k < report.size(); ++k)
+            report[k] = "Избран период: " + std::string(catalogue::kPeriodTitles[k]) + "\r\nТворци:\r\n";
+        for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row) {
+            const catalogue::Writer& writer = catalogue::kWriters[row];
+            periodOfRow[row] = writer.code[0] - '0';
+            report.at(static_cast<std::size_t>(periodOfRow[row])) += std::string(writer.name) + "\r\n";
+            lastRow.at(static_cast<std::size_t>(periodOfRow[row])) = static_cast<int>(row);
+        }
+    }
+};
+
+// What the text box shows: the same lines, with Qt's line breaks.
+QString Shown(const std::string& text) {
+    QString lines = Q(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return lines;
+}
+
+// A number from the environment, or the fallback when the variable is unset.
+// A value that is set but not a number is an error, not a silent fallback.
+std::optional<quint32> NumberFromEnvironment(const char* name, quint32 fallback, QString& error) {
+    if (!qEnvironmentVariableIsSet(name)) return fallback;
+    const QByteArray raw = qgetenv(name);
+    bool ok = false;
+    const quint32 value = raw.trimmed().toUInt(&ok, 0);
+    if (!ok) {
+        error = QStringLiteral("%1=\"%2\" is not a whole number from 0 to 4294967295")
+                    .arg(QLatin1String(name), QString::fromLocal8Bit(raw));
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The widget and its containers up to the window, for the replay log.
+QString Describe(const QWidget* widget, const QWidget* window) {
+    QStringList chain;
+    for (; widget && widget != window; widget = widget->parentWidget())
+        chain << QString::fromLatin1(widget->metaObject()->className());
+    chain << QStringLiteral("window");
+    return chain.join(QStringLiteral(" in "));
+}
+
+// The checks made after every event. `chosen` records that a period or a
+// writer has been chosen in this window; once it has, the start never returns.
+QString Broken(const Morvalen& window, const Expected& expected, bool& chosen) {
+    std::vector<int> checked;
+    for (Index k = 0; k < 4; ++k)
+        if (window.Option1(k)->isChecked()) checked.push_back(k);
+    const QList<QListWidgetItem*> selected = window.List1(kNames)->selectedItems();
+    const std::string text = window.Text(kReport);
+    const QString shown = window.Text1(kReport)->toPlainText();
+    const FormState& state = window.State();
+
+    if (state.ClickSource != 0) return QStringLiteral("ClickSource is %1, not 0").arg(state.ClickSource);
+    if (window.List1(kCodes)->isVisible()) return QStringLiteral("the codes list List1(1) is shown");
+
+    if (!chosen && checked.empty() && selected.isEmpty() && text == catalogue::kTaskText &&
+        shown == Shown(std::string(catalogue::kTaskText)))
+        return {};
+    if (!chosen && checked.empty() && selected.isEmpty())
+        return QStringLiteral("before any choice the box holds\n%1\nnot the task text").arg(Q(text));
+    chosen = true;
+
+    if (checked.size() != 1)
+        return QStringLiteral("%1 options are checked, not exactly one").arg(checked.size());
+    const int period = checked.front();
+    if (!state.PeriodIndex || NumericValue(*state.PeriodIndex) != period)
+        return QStringLiteral("Option1(%1) is checked but PeriodIndex is %2")
+            .arg(period)
+            .arg(state.PeriodIndex ? QString::number(NumericValue(*state.PeriodIndex)) : QStringLiteral("unset"));
+    if (text != expected.report.at(static_cast<std::size_t>(period)))
+        return QStringLiteral("Option1(%1) is checked but Text1(0) holds\n%2").arg(period).arg(Q(text));
+    if (shown != Shown(text))
+        return QStringLiteral("Text1(0) holds its report but the box shows\n%1").arg(shown);
+    if (selected.size() != 1) return QStringLiteral("%1 writers are selected, not one").arg(selected.size());
+    const int row = window.List1(kNames)->row(selected.front());
+    if (window.ListIndex(kNames) != row)
+        return QStringLiteral("row %1 is selected but ListIndex reads %2").arg(row).arg(window.ListIndex(kNames));
+    if (expected.periodOfRow.at(static_cast<std::size_t>(row)) != period)
+        return QStringLiteral("the selected writer %1 (row %2) is not of the checked period %3")
+            .arg(selected.front()->text())
+            .arg(row)
+            .arg(period);
+    return {};
+}
+
+int CheckedPeriod(const Morvalen& window) {
+    for (Index k = 0; k < 4; ++k)
+        if (window.Option1(k)->isChecked()) return k;
+    return -1;
+}
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* name;
+};
+
+constexpr Key kKeys[] = {
+    {Qt::Key_Up, Qt::NoModifier, "Up"},
+    {Qt::Key_Down, Qt::NoModifier, "Down"},
+    {Qt::Key_Left, Qt::NoModifier, "Left"},
+    {Qt::Key_Right, Qt::NoModifier, "Right"},
+    {Qt::Key_Home, Qt::NoModifier, "Home"},
+    {Qt::Key_End, Qt::NoModifier, "End"},
+    {Qt::Key_PageUp, Qt::NoModifier, "PageUp"},
+    {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+    {Qt::Key_Space, Qt::NoModifier, "Space"},
+    {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space"},
+    {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+    {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+    {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+    {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+    {Qt::Key_Escape, Qt::NoModifier, "Escape"},
+};
+
+// The first letters of the writers' names come up more often than other
+// letters, so that typing a letter in the list finds a writer as often as not.
+constexpr char16_t kNameInitials[] = u"АБВГДЕЗИЙКЛМНПРСФХЦЧ";
+
+// One window and the random events sent to it.
+class Driver {
+public:
+    Driver(Morvalen& window, const Expected& expected, std::mt19937& random)
+        : window_(window), expected_(expected), random_(random) {}
+
+    // The row the last event must have left selected, when it was a plain
+    // choice whose outcome is known: a click on a writer or on a period, Home
+    // or End in the list, Space on a period.
+    std::optional<int> ChosenRow() const { return chosenRow_; }
+
+    // Sends one random event and returns what it was.
+    QString SendOne() {
+        chosenRow_.reset();
+        const int kind = Pick(100);
+        if (kind < 30) return Click(Qt::LeftButton);
+        if (kind < 38) return DoubleClick();
+        if (kind < 41) return Click(Qt::RightButton);
+        if (kind < 46) return Drag();
+        if (kind < 56) return Letter();
+        return KeyPress();
+    }
+
+private:
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+
+    QPoint PointIn(const QRect& rect) {
+        return {rect.left() + Pick(rect.width()), rect.top() + Pick(rect.height())};
+    }
+
+    // A random point of the window, in window coordinates, aimed at one of
+    // its parts so that small ones such as the scroll bars are hit often.
+    QPoint Aim() {
+        QListWidget* names = window_.List1(kNames);
+        QPlainTextEdit* report = window_.Text1(kReport);
+        const QWidget* part = &window_;
+        switch (Pick(10)) {
+        case 0:
+        case 1: part = names->viewport(); break;
+        case 2: part = names->verticalScrollBar(); break;
+        case 3:
+        case 4: part = window_.Option1(static_cast<Index>(Pick(4))); break;
+        case 5: part = window_.Frame1(); break;
+        case 6: part = report->viewport(); break;
+        case 7: part = report->verticalScrollBar(); break;
+        case 8: part = window_.Label1(static_cast<Index>(Pick(2))); break;
+        default: break;
+        }
+        return part->mapTo(&window_, PointIn(part->rect()));
+    }
+
+    // QTest takes a null point for "the widget's centre", so a press meant
+    // for the top left pixel goes to the pixel beside it instead.
+    static QPoint Sendable(QPoint point) { return point.isNull() ? QPoint(1, 0) : point; }
+
+    // The widget under a window point, which is where the platform would
+    // deliver a press there, and the point in its coordinates.
+    std::pair<QWidget*, QPoint> Under(QPoint inWindow) {
+        QWidget* target = window_.childAt(inWindow);
+        if (!target) target = &window_;
+        return {target, Sendable(target->mapFrom(&window_, inWindow))};
+    }
+
+    // A writer's row, or a period's last writer, under a point.
+    std::optional<int> ChoiceAt(const QWidget* target, QPoint point) const {
+        const QListWidget* names = window_.List1(kNames);
+        if (target == names->viewport()) {
+            const QModelIndex index = names->indexAt(point);
+            if (index.isValid()) return index.row();
+        }
+        for (Index k = 0; k < 4; ++k)
+            if (target == window_.Option1(k)) return expected_.lastRow.at(static_cast<std::size_t>(k));
+        return std::nullopt;
+    }
+
+    // Now and then with Ctrl or Shift held, which in a list would toggle or
+    // extend the choice.
+    QString Click(Qt::MouseButton button) {
+        const auto [target, point] = Under(Aim());
+        const int held = Pick(8);
+        const Qt::KeyboardModifiers modifiers = held == 0   ? Qt::ControlModifier
+                                                : held == 1 ? Qt::ShiftModifier
+                                                            : Qt::NoModifier;
+        if (button == Qt::LeftButton && modifiers == Qt::NoModifier) chosenRow_ = ChoiceAt(target, point);
+        QTest::mouseClick(target, button, modifiers, point);
+        return QStringLiteral("%1%2 click at (%3, %4) on %5")
+            .arg(QLatin1String(held == 0 ? "Ctrl+" : held == 1 ? "Shift+" : ""),
+                 QLatin1String(button == Qt::LeftButton ? "left" : "right"))
+            .arg(point.x())
+            .arg(point.y())
+            .arg(Describe(target, &window_));
+    }
+
+    // As the platform delivers it: press, release, double-click press, release.
+    QString DoubleClick() {
+        const auto [target, point] = Under(Aim());
+        chosenRow_ = ChoiceAt(target, point);
+        QTest::mousePress(target, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, point);
+        QTest::mouseDClick(target, Qt::LeftButton, {}, point);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, point);
+        return QStringLiteral("double click at (%1, %2) on %3")
+            .arg(point.x())
+            .arg(point.y())
+            .arg(Describe(target, &window_));
+    }
+
+    // The pressed widget keeps the mouse until the release, wherever it goes.
+    QString Drag() {
+        const auto [target, from] = Under(Aim());
+        const QPoint to = Sendable(target->mapFrom(&window_, Aim()));
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        QTest::mouseMove(target, Sendable((from + to) / 2));
+        QTest::mouseMove(target, to);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+        return QStringLiteral("drag from (%1, %2) to (%3, %4) on %5")
+            .arg(from.x())
+            .arg(from.y())
+            .arg(to.x())
+            .arg(to.y())
+            .arg(Describe(target, &window_));
+    }
+
+    QWidget* Focused() {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? focused : &window_;
+    }
+
+    QString KeyPress() {
+        const Key& key = kKeys[Pick(static_cast<int>(std::size(kKeys)))];
+        QWidget* target = Focused();
+        // Only from a chosen row: before the first choice Qt's list moves from
+        // its current row, which may be none (End then chooses the first row)
+        // or an unselected first row (Home then chooses nothing). The window
+        // leaves those to the toolkit for now, so they are not asserted here.
+        QListWidget* names = window_.List1(kNames);
+        if (target == names && key.modifiers == Qt::NoModifier && window_.ListIndex(kNames) >= 0) {
+            if (key.key == Qt::Key_Home) chosenRow_ = 0;
+            if (key.key == Qt::Key_End) chosenRow_ = names->count() - 1;
+        }
+        if (key.key == Qt::Key_Space && key.modifiers == Qt::NoModifier)
+            chosenRow_ = ChoiceAt(target, {});
+        QTest::keyClick(target, key.key, key.modifiers);
+        return QStringLiteral("key %1 on %2").arg(QLatin1String(key.name), Describe(target, &window_));
+    }
+
+    QString Letter() {
+        QWidget* target = Focused();
+        QChar letter;
+        switch (Pick(3)) {
+        case 0: letter = QChar(u'a' + Pick(26)); break;
+        case 1: letter = QChar(kNameInitials[Pick(static_cast<int>(std::size(kNameInitials)) - 1)]); break;
+        default: letter = QChar(u'а' + Pick(32)); break;
+        }
+        if (Pick(2) == 0) letter = letter.toUpper();
+        // QTest's char overloads send Latin-1 only; the key code of a letter
+        // is its capital's code point, as the platform reports it.
+        QTest::sendKeyEvent(QTest::Click, target, static_cast<Qt::Key>(letter.toUpper().unicode()),
+                            QString(letter), Qt::NoModifier);
+        return QStringLiteral("letter %1 on %2").arg(letter).arg(Describe(target, &window_));
+    }
+
+    Morvalen& window_;
+    const Expected& expected_;
+    std::mt19937& random_;
+    std::optional<int> chosenRow_;
+};
+
+}  // namespace
+
+class RandomInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anyInputKeepsTheWindowConsistent();
+};
+
+void RandomInputTest::anyInputKeepsTheWindowConsistent() {
+    QString error;
+    const std::optional<quint32> seed = NumberFromEnvironment("MORVALEN_SEED", kDefaultSeed, error);
+    QVERIFY2(seed, qPrintable(error));
+    const std::optional<quint32> events = NumberFromEnvironment("MORVALEN_EVENTS", kDefaultEvents, error);
+    QVERIFY2(events, qPrintable(error));
+    qInfo("seed %u, %u events; replay with MORVALEN_SEED=%u MORVALEN_EVENTS=%u", *seed, *events, *seed,
+          *events);
+
+    const Expected expected;
+    std::mt19937 random(*seed);
+    QStringList recent;
+    int windows = 0;
+    int eventsBeforeChoice = 0;
+    std::array<int, 4> periodsShown{};
+    quint32 sent = 0;
+
+    while (sent < *events) {
+        auto window = std::make_unique<Morvalen>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ++windows;
+        bool chosen = false;
+        QString broken = Broken(*window, expected, chosen);
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, at start of window %2: %3")
+                                                  .arg(*seed)
+                                                  .arg(windows)
+                                                  .arg(broken)));
+
+        Driver driver(*window, expected, random);
+        const quint32 length = std::uniform_int_distribution<quint32>(1, kLongestSession)(random);
+        for (quint32 i = 0; i < length && sent < *events; ++i, ++sent) {
+            recent << QStringLiteral("#%1 %2").arg(sent).arg(driver.SendOne());
+            if (recent.size() > kEventsShownOnFailure) recent.removeFirst();
+            // Timers (typed-letter search, scroll-bar repeat) and deferred
+            // layout run as they would between a user's events.
+            QCoreApplication::processEvents();
+            broken = Broken(*window, expected, chosen);
+            if (broken.isEmpty() && driver.ChosenRow() &&
+                window->ListIndex(kNames) != *driver.ChosenRow())
+                broken = QStringLiteral("the user chose row %1 but row %2 is selected")
+                             .arg(*driver.ChosenRow())
+                             .arg(window->ListIndex(kNames));
+            QVERIFY2(broken.isEmpty(),
+                     qPrintable(QStringLiteral("seed %1, event %2: %3\nreplay with MORVALEN_SEED=%1 "
+                                               "MORVALEN_EVENTS=%4; the last events sent:\n%5")
+                                    .arg(*seed)
+                                    .arg(sent)
+                                    .arg(broken)
+                                    .arg(sent + 1)
+                                    .arg(recent.join(QLatin1Char('\n')))));
+            if (!chosen) ++eventsBeforeChoice;
+            else ++periodsShown.at(static_cast<std::size_t>(CheckedPeriod(*window)));
+        }
+    }
+    qInfo("%u events in %d windows: %d left no choice made; the others left period 0 to 3 checked "
+          "%d, %d, %d and %d times",
+          sent, windows, eventsBeforeChoice, periodsShown[0], periodsShown[1], periodsShown[2],
+          periodsShown[3]);
+    // A long run that never reached a period would mean the events missed
+    // the controls, and the checks above proved nothing.
+    if (sent >= 1000)
+        for (std::size_t k = 0; k < periodsShown.size(); ++k)
+            QVERIFY2(periodsShown[k] > 0, qPrintable(QStringLiteral("period %1 was never shown").arg(k)));
+}
+
+QTEST_MAIN(RandomInputTest)
+#include "test_random_input.moc"
