@@ -5,9 +5,12 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -60,6 +63,17 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Named as a PNG with detection off, the icon is read by the built-in reader
+// alone; otherwise every image-format plugin is loaded first to be asked.
+QIcon WindowIcon() {
+    QImageReader reader(QStringLiteral(":/morvalen/morvalen.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        qWarning("morvalen: cannot read the window icon: %s", qPrintable(reader.errorString()));
+    return QIcon(QPixmap::fromImage(picture));
+}
+
 void Fill(QWidget* widget, QRgb colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -104,7 +118,7 @@ Morvalen::~Morvalen() = default;
 
 void Morvalen::CreateControls() {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/morvalen/morvalen.png")));
+    setWindowIcon(WindowIcon());
 
     labels_[0] = new QLabel(QStringLiteral("Morvalen"), this);
     labels_[1] = new QLabel(QStringLiteral("Писатели/поети"), this);
