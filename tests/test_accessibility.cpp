@@ -101,23 +101,23 @@ enum class Way { TogglePeriod, PressPeriod, SelectRowOfTable, ToggleRowCell };
 
 void Act(Morvalen& window, Way way, int target) {
     switch (way) {
-    case Way::TogglePeriod:
-    case Way::PressPeriod:
-        Accessible(window.Option1(static_cast<Index>(target)))
-            ->actionInterface()
-            ->doAction(way == Way::TogglePeriod ? QAccessibleActionInterface::toggleAction()
-                                                : QAccessibleActionInterface::pressAction());
-        return;
-    case Way::SelectRowOfTable:
-        Accessible(window.List1(kNames))->tableInterface()->selectRow(target);
-        return;
-    case Way::ToggleRowCell:
-        Accessible(window.List1(kNames))
-            ->tableInterface()
-            ->cellAt(target, 0)
-            ->actionInterface()
-            ->doAction(QAccessibleActionInterface::toggleAction());
-        return;
+        case Way::TogglePeriod:
+        case Way::PressPeriod:
+            Accessible(window.Option1(static_cast<Index>(target)))
+                ->actionInterface()
+                ->doAction(way == Way::TogglePeriod ? QAccessibleActionInterface::toggleAction()
+                                                    : QAccessibleActionInterface::pressAction());
+            return;
+        case Way::SelectRowOfTable:
+            Accessible(window.List1(kNames))->tableInterface()->selectRow(target);
+            return;
+        case Way::ToggleRowCell:
+            Accessible(window.List1(kNames))
+                ->tableInterface()
+                ->cellAt(target, 0)
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::toggleAction());
+            return;
     }
 }
 
@@ -154,8 +154,7 @@ Outcome Read(const Morvalen& window, int reportWrites) {
 
 // Prepares a window with mouse clicks, then counts the report writes of one
 // more step.
-Outcome Run(Morvalen& window, int firstWriter, int firstPeriod,
-            const std::function<void()>& step) {
+Outcome Run(Morvalen& window, int firstWriter, int firstPeriod, const std::function<void()>& step) {
     if (firstWriter != kNone) ClickWriter(window, firstWriter);
     if (firstPeriod != kNone) ClickPeriod(window, firstPeriod);
     int writes = 0;
@@ -343,28 +342,28 @@ void AccessibilityTest::actionDoesWhatAClickDoes_data() {
     QTest::addColumn<int>("target");
     QTest::addColumn<int>("writesExtra");  // report writes the action adds to the click's
 
-    QTest::newRow("toggle a period on a fresh window") << kNone << kNone << Way::TogglePeriod << 2
-                                                       << 0;
-    QTest::newRow("press a period on a fresh window") << kNone << kNone << Way::PressPeriod << 2
-                                                      << 0;
-    QTest::newRow("toggle another period after a writer") << 20 << kNone << Way::TogglePeriod
-                                                          << 0 << 0;
+    QTest::newRow("toggle a period on a fresh window")
+        << kNone << kNone << Way::TogglePeriod << 2 << 0;
+    QTest::newRow("press a period on a fresh window")
+        << kNone << kNone << Way::PressPeriod << 2 << 0;
+    QTest::newRow("toggle another period after a writer")
+        << 20 << kNone << Way::TogglePeriod << 0 << 0;
     // A click on the checked period shows it again and selects its last
     // writer; Qt's own toggle would do nothing here.
     QTest::newRow("toggle the checked period after one of its writers")
         << 20 << kNone << Way::TogglePeriod << 1 << 0;
     QTest::newRow("press the checked period after one of its writers")
         << 20 << kNone << Way::PressPeriod << 1 << 0;
-    QTest::newRow("toggle the checked period after clicking it") << kNone << 3
-                                                                 << Way::TogglePeriod << 3 << 0;
+    QTest::newRow("toggle the checked period after clicking it")
+        << kNone << 3 << Way::TogglePeriod << 3 << 0;
     QTest::newRow("select a writer through the table on a fresh window")
         << kNone << kNone << Way::SelectRowOfTable << 20 << 0;
-    QTest::newRow("toggle a writer's row on a fresh window") << kNone << kNone
-                                                             << Way::ToggleRowCell << 20 << 0;
-    QTest::newRow("select a writer of the checked period") << kNone << 1 << Way::SelectRowOfTable
-                                                           << 20 << 0;
-    QTest::newRow("toggle another writer's row after a period") << kNone << 2
-                                                                << Way::ToggleRowCell << 5 << 0;
+    QTest::newRow("toggle a writer's row on a fresh window")
+        << kNone << kNone << Way::ToggleRowCell << 20 << 0;
+    QTest::newRow("select a writer of the checked period")
+        << kNone << 1 << Way::SelectRowOfTable << 20 << 0;
+    QTest::newRow("toggle another writer's row after a period")
+        << kNone << 2 << Way::ToggleRowCell << 5 << 0;
     QTest::newRow("toggle the selected row") << 20 << kNone << Way::ToggleRowCell << 20 << 0;
     // The table clears the selection before it selects, so choosing the
     // chosen writer again shows the report again where a click does not:
@@ -381,8 +380,8 @@ void AccessibilityTest::actionDoesWhatAClickDoes() {
     QFETCH(int, writesExtra);
 
     auto clicked = OpenWindow();
-    const Outcome byMouse = Run(*clicked, firstWriter, firstPeriod,
-                                [&] { ClickAsMouse(*clicked, way, target); });
+    const Outcome byMouse =
+        Run(*clicked, firstWriter, firstPeriod, [&] { ClickAsMouse(*clicked, way, target); });
     auto acted = OpenWindow();
     const Outcome byAction =
         Run(*acted, firstWriter, firstPeriod, [&] { Act(*acted, way, target); });

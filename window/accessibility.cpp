@@ -143,8 +143,8 @@ public:
         if (!Button()->isEnabled()) return;
         const QPointF centre = QRectF(Button()->rect()).center();
         const QPointF global = Button()->mapToGlobal(centre);
-        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(Button(), &press);
         QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);

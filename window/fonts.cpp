@@ -16,9 +16,9 @@ const QString kDesigned = QStringLiteral("Times New Roman");
 const QStringList kMetricCompatible{QStringLiteral("Liberation Serif"), QStringLiteral("Tinos")};
 
 // Serif faces with Cyrillic letters that desktops commonly carry.
-const QStringList kKnownSerifs{QStringLiteral("DejaVu Serif"),  QStringLiteral("Noto Serif"),
-                               QStringLiteral("PT Serif"),      QStringLiteral("FreeSerif"),
-                               QStringLiteral("Nimbus Roman"),  QStringLiteral("Linux Libertine O"),
+const QStringList kKnownSerifs{QStringLiteral("DejaVu Serif"), QStringLiteral("Noto Serif"),
+                               QStringLiteral("PT Serif"),     QStringLiteral("FreeSerif"),
+                               QStringLiteral("Nimbus Roman"), QStringLiteral("Linux Libertine O"),
                                QStringLiteral("Gentium Plus")};
 
 // The database lists a family once per foundry when several make it.

@@ -1,0 +1,219 @@
+// The window on the screen and in the locale this run is given: CTest runs
+// this program at scale factors 1, 1.5 and 2 (QT_SCALE_FACTOR) and under the
+// C and POSIX locales. Whatever the run, the window keeps its logical layout,
+// no caption or list row is cut, and every text is the catalogue's Cyrillic.
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
+
+#include "catalogue.h"
+#include "expected.h"
+#include "morvalen.h"
+
+using namespace morvalen;
+using morvalen::test::ExpectedReport;
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The factor this run was started with; 1 when none was given.
+double ScaleFactor() {
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? factor : 1.0;
+}
+
+std::unique_ptr<Morvalen> OpenWindow() {
+    auto window = std::make_unique<Morvalen>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window was not shown");
+    return window;
+}
+
+QWidget* Control(const Morvalen& window, const QString& name) {
+    if (name == "Label1(0)") return window.Label1(0);
+    if (name == "Label1(1)") return window.Label1(1);
+    if (name == "Frame1") return window.Frame1();
+    if (name.startsWith("Option1(")) return window.Option1(Index(name.at(8).digitValue()));
+    if (name == "List1(0)") return window.List1(kNames);
+    if (name == "List1(1)") return window.List1(kCodes);
+    return window.Text1(kReport);
+}
+
+// The design's geometry in twips, 15 to a logical pixel.
+QRect Twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+// Characters of `text` that `metrics` has no glyph for.
+QString Missing(const QFontMetrics& metrics, const QString& text) {
+    QString missing;
+    for (const QChar c : text)
+        if (!c.isSpace() && !metrics.inFont(c)) missing += c;
+    return missing;
+}
+
+}  // namespace
+
+class DisplayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runsAtTheGivenScale();
+    void logicalLayoutKept_data();
+    void logicalLayoutKept();
+    void optionCaptionFitsItsBar_data();
+    void optionCaptionFitsItsBar();
+    void captionFitsItsControl_data();
+    void captionFitsItsControl();
+    void noListRowIsCut();
+    void textsAreTheCatalogues();
+};
+
+// The window is as large as designed in logical pixels and as many times
+// larger in device pixels as the factor says.
+void DisplayTest::runsAtTheGivenScale() {
+    auto window = OpenWindow();
+    const double factor = ScaleFactor();
+    qInfo("QT_SCALE_FACTOR %g, locale LANG=%s LC_ALL=%s", factor, qgetenv("LANG").constData(),
+          qgetenv("LC_ALL").constData());
+    QCOMPARE(window->size(), QSize(461, 351));
+    QCOMPARE(window->windowHandle()->devicePixelRatio(), factor);
+    const QSize device = window->grab().size();
+    QVERIFY2(
+        std::abs(device.width() - 461 * factor) < 1 && std::abs(device.height() - 351 * factor) < 1,
+        qPrintable(QStringLiteral("%1x%2 device pixels").arg(device.width()).arg(device.height())));
+}
+
+void DisplayTest::logicalLayoutKept_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label1(0)") << "Label1(0)" << Twips(960, 0, 4575, 375);
+    QTest::newRow("Frame1") << "Frame1" << Twips(120, 480, 6615, 1455);
+    for (int k = 0; k < 4; ++k)
+        QTest::addRow("Option1(%d)", k)
+            << QStringLiteral("Option1(%1)").arg(k) << Twips(120, 360 + 240 * k, 6255, 285);
+    QTest::newRow("List1(0)") << "List1(0)" << Twips(2760, 2040, 3495, 1200);
+    QTest::newRow("List1(1)") << "List1(1)" << Twips(6240, 2040, 615, 1200);
+    QTest::newRow("Label1(1)") << "Label1(1)" << Twips(360, 2520, 2055, 375);
+    QTest::newRow("Text1(0)") << "Text1(0)" << Twips(120, 3360, 6615, 1815);
+}
+
+void DisplayTest::logicalLayoutKept() {
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    auto window = OpenWindow();
+    QCOMPARE(Control(*window, control)->geometry(), geometry);
+}
+
+void DisplayTest::optionCaptionFitsItsBar_data() {
+    QTest::addColumn<int>("option");
+    for (int k = 0; k < 4; ++k) QTest::addRow("Option1(%d)", k) << k;
+}
+
+// The style gives the caption what is left of the bar beside the circle.
+void DisplayTest::optionCaptionFitsItsBar() {
+    QFETCH(int, option);
+    auto window = OpenWindow();
+    QRadioButton* bar = window->Option1(Index(option));
+    QStyleOptionButton style;
+    style.initFrom(bar);
+    style.text = bar->text();
+    const QRect space = bar->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, bar);
+    const QFontMetrics metrics(bar->font());
+    const QRect text = metrics.boundingRect(bar->text());
+    QVERIFY2(
+        metrics.horizontalAdvance(bar->text()) <= space.width() && text.width() <= space.width(),
+        qPrintable(QStringLiteral("%1 wide, room for %2").arg(text.width()).arg(space.width())));
+    QVERIFY2(metrics.height() <= space.height(),
+             qPrintable(
+                 QStringLiteral("%1 high, room for %2").arg(metrics.height()).arg(space.height())));
+    QCOMPARE(Missing(metrics, bar->text()), QString());
+}
+
+void DisplayTest::captionFitsItsControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Label1(0)") << "Label1(0)";
+    QTest::newRow("Label1(1)") << "Label1(1)";
+    QTest::newRow("Frame1 title") << "Frame1";
+}
+
+void DisplayTest::captionFitsItsControl() {
+    QFETCH(QString, control);
+    auto window = OpenWindow();
+    QWidget* widget = Control(*window, control);
+    const auto* label = qobject_cast<QLabel*>(widget);
+    const QString caption = label ? label->text() : window->Frame1()->title();
+    // A frame's title sits in its top edge, between the corners and above
+    // the first bar.
+    const QRect space =
+        label ? label->contentsRect() : QRect(6, 0, widget->width() - 12, window->Option1(0)->y());
+    const QFontMetrics metrics(widget->font());
+    const QRect needed = metrics.boundingRect(space, Qt::AlignHCenter | Qt::AlignTop, caption);
+    QVERIFY2(space.contains(needed), qPrintable(QStringLiteral("%1 needs %2x%3, has %4x%5")
+                                                    .arg(caption)
+                                                    .arg(needed.width())
+                                                    .arg(needed.height())
+                                                    .arg(space.width())
+                                                    .arg(space.height())));
+    QCOMPARE(Missing(metrics, caption), QString());
+}
+
+// Each writer's row is tall enough for its name and wide enough beside the
+// scroll bar, with the margins the style draws the text in.
+void DisplayTest::noListRowIsCut() {
+    auto window = OpenWindow();
+    QListWidget* list = window->List1(kNames);
+    const QFontMetrics metrics(list->font());
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (int row = 0; row < list->count(); ++row) {
+        const QString name = list->item(row)->text();
+        const QRect cell = list->visualItemRect(list->item(row));
+        QVERIFY2(metrics.horizontalAdvance(name) + 2 * margin <= list->viewport()->width(),
+                 qPrintable(name));
+        QVERIFY2(metrics.height() <= cell.height(), qPrintable(name));
+        QCOMPARE(Missing(metrics, name), QString());
+    }
+}
+
+// The texts come from UTF-8 in the program, not from the locale: under C or
+// POSIX they are the same Cyrillic, before and after a click.
+void DisplayTest::textsAreTheCatalogues() {
+    auto window = OpenWindow();
+    QVERIFY(
+        window->windowTitle().endsWith(QStringLiteral(" - БЕЛ периоди в българската литература")));
+    QCOMPARE(window->Label1(1)->text(), QStringLiteral("Писатели/поети"));
+    QCOMPARE(window->Frame1()->title(), QStringLiteral("Периоди"));
+    for (Index k = 0; k < 4; ++k) {
+        QCOMPARE(window->Option1(k)->text(), Q(catalogue::kPeriodTitles[std::size_t(k)]));
+        QCOMPARE(window->Caption(k), std::string(catalogue::kPeriodTitles[std::size_t(k)]));
+    }
+    for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row) {
+        QCOMPARE(window->List1(kNames)->item(int(row))->text(), Q(catalogue::kWriters[row].name));
+        QCOMPARE(window->List(kNames, Index(row)), std::string(catalogue::kWriters[row].name));
+    }
+    QCOMPARE(window->Text(kReport), std::string(catalogue::kTaskText));
+    QCOMPARE(window->Text1(kReport)->toPlainText(), Q(catalogue::kTaskText).replace("\r\n", "\n"));
+
+    QRadioButton* bar = window->Option1(2);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+    QCOMPARE(window->Text(kReport), ExpectedReport(2));
+    QCOMPARE(window->Text1(kReport)->toPlainText(), Q(ExpectedReport(2)).replace("\r\n", "\n"));
+}
+
+QTEST_MAIN(DisplayTest)
+#include "test_display.moc"
