@@ -4,16 +4,16 @@
 //     Starts each PROGRAM RUNS times, in turn and in a rotating order, after
 //     three unmeasured rounds. Each prints "idle <CLOCK_MONOTONIC ns>" at its
 //     first fully painted frame (bench/first_frame.h) and exits. Measured: the
-//     time from just before the spawn to that line, and from wait4 the
-//     child's CPU time and peak resident memory (ru_maxrss). Reported: medians, and the
-//     medians of the per-round ratios of the first PROGRAM to each other one.
+//     time from just before the spawn to that line, and from wait4 the child's
+//     CPU time and peak resident memory (ru_maxrss). Reported: medians, and
+//     the medians of the per-round ratios of the first PROGRAM to each other.
 //
 //   startup_driver idle SECONDS PROGRAM [ARG...]
-//     Starts PROGRAM, waits until it is idle (its "idle" line, or, for a
-//     program that prints none, its CPU time unchanged for one second), then
-//     reports the CPU time (utime+stime, and the scheduler's run time summed
-//     over its threads) and the context switches it used in SECONDS seconds,
-//     and ends it.
+//     Starts PROGRAM and waits until it is idle: one second after its "idle"
+//     line or, for a program that prints none, once its CPU time has not
+//     changed for one second. Then reports the CPU time (utime+stime, and the
+//     scheduler's run time summed over its threads) and the context switches
+//     it used in SECONDS seconds, and ends it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -30,6 +30,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,10 +198,17 @@ long long CpuTicks(pid_t pid) {
     return utime + stime;
 }
 
+struct Thread {
+    std::string name;
+    long long runNs = 0;
+    long long switches = 0;
+};
+
 struct Threads {
     long long runNs = 0;
     long long switches = 0;
     int count = 0;
+    std::map<std::string, Thread> byId;
 };
 
 // Summed over the process's threads: run time from schedstat, and voluntary
@@ -213,15 +221,19 @@ Threads ThreadTotals(pid_t pid) {
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
         const std::string task = tasks + "/" + entry->d_name;
+        Thread thread;
         std::ifstream schedstat(task + "/schedstat");
-        long long runNs = 0;
-        if (schedstat >> runNs) totals.runNs += runNs;
+        schedstat >> thread.runNs;
         std::ifstream status(task + "/status");
         for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Name:", 0) == 0) thread.name = line.substr(line.find_first_not_of(" \t", 5));
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
                 line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                totals.switches += std::stoll(line.substr(line.find(':') + 1));
+                thread.switches += std::stoll(line.substr(line.find(':') + 1));
         }
+        totals.runNs += thread.runNs;
+        totals.switches += thread.switches;
+        totals.byId[entry->d_name] = thread;
         ++totals.count;
     }
     closedir(dir);
@@ -236,10 +248,13 @@ void SleepMs(int ms) {
 
 int Idle(int seconds, const std::vector<std::string>& argv) {
     const Child child = Spawn(argv);
-    // A program that reports its first frame says when it is idle; for any
-    // other, idle is one second in which it used no CPU time at all.
-    long long idle = ReadIdle(child, 5'000);
-    if (idle == 0) {
+    // A program that reports its first frame says when it is idle, and is
+    // then left one second to settle; for any other, idle is one second in
+    // which it used no CPU time at all.
+    const long long idle = ReadIdle(child, 5'000);
+    if (idle != 0) {
+        SleepMs(1000);
+    } else {
         long long last = -1;
         int quiet = 0;
         for (int waited = 0; quiet < 10; waited += 100) {
@@ -265,6 +280,15 @@ int Idle(int seconds, const std::vector<std::string>& argv) {
                 static_cast<double>(ticks1 - ticks0) * tick,
                 static_cast<double>(after.runNs - before.runNs) / 1e6, after.count,
                 after.switches - before.switches);
+    // Which threads woke, if any did.
+    for (const auto& [id, thread] : after.byId) {
+        const auto was = before.byId.find(id);
+        const Thread start = was == before.byId.end() ? Thread{} : was->second;
+        if (thread.switches == start.switches && thread.runNs == start.runNs) continue;
+        std::printf("  thread %s (%s): run time %.3f ms, %lld context switches\n", id.c_str(),
+                    thread.name.c_str(), static_cast<double>(thread.runNs - start.runNs) / 1e6,
+                    thread.switches - start.switches);
+    }
     return 0;
 }
 

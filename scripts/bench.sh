@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints every figure with the machine it ran on:
+# what a click costs against one write of its report, start-up time and peak
+# memory against two bare windows, and CPU used by an idle window. Timed
+# figures are medians of ratios measured side by side in the same run;
+# instruction counts (valgrind's callgrind) back them with figures that do not
+# depend on the machine's load. Nothing here passes or fails on a time.
+#
+# Usage: scripts/bench.sh [--quick]
+#   --quick   fewer rounds and no callgrind: a first look, not figures to report
+# The build goes to build-bench/ (or $MORVALEN_BENCH_BUILD_DIR); the output is
+# also written to results.txt there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+rounds=21
+callgrind=yes
+case "${1:-}" in
+  "") ;;
+  --quick) rounds=5 callgrind=no ;;
+  *) echo "usage: scripts/bench.sh [--quick]" >&2; exit 2 ;;
+esac
+
+# What the benchmarks need beyond the tests' packages: callgrind.
+"$root/scripts/deps.sh" test
+bench_packages=(valgrind)
+missing=()
+for package in "${bench_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "morvalen: this machine has no apt-get; install these packages (Debian 12 names) and run again:" >&2
+    echo "  ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=${MORVALEN_BENCH_BUILD_DIR:-$root/build-bench}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" >/dev/null
+bench=$build/bench
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# One X server for every start, on a display number it picks itself; no
+# window manager and no session bus, the same for the program and the floors.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "bench: Xvfb did not start in 10 s" >&2; exit 1; }
+mkdir -m 700 "$work/runtime"
+export DISPLAY=":$(head -n1 "$work/display")" XDG_RUNTIME_DIR=$work/runtime
+unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# Inclusive instruction count of the first function whose line contains $2.
+inclusive() {
+  callgrind_annotate --inclusive=yes "$1" 2>/dev/null |
+    awk -v name="$2" 'index($0, name) { gsub(",", "", $1); print $1; found = 1; exit }
+                      END { if (!found) print 0 }'
+}
+
+run() {
+  echo "\$ ${*/#$root\//}"
+  "$@"
+}
+
+{
+  echo "== machine"
+  echo "date: $(date -u '+%Y-%m-%d %H:%M UTC'); commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo none)"
+  echo "nproc: $(nproc); CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+  echo "memory: $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "Qt: $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown); $(g++ --version | head -n1); kernel $(uname -r)"
+  echo "X server: Xvfb $DISPLAY, 1280x1024x24, no window manager, no session bus"
+
+  echo
+  echo "== click cost (offscreen)"
+  QT_QPA_PLATFORM=offscreen run "$bench/click_cost" --rounds "$rounds" --reps 15
+
+  if [ "$callgrind" = yes ]; then
+    echo
+    echo "== click cost in instructions (callgrind, 10 pairs per case)"
+    printf '%-18s %10s %10s %10s %10s %10s %10s\n' case click write "to return" "to paint" \
+      "nested" "suppressed"
+    for name in period-0 period-2 period-again-0 period-signal-0 writer-20 writer-select-20; do
+      out=$work/click.$name
+      QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$out" \
+        --toggle-collect='*TimedMouseClick*' --toggle-collect='*TimedSignal*' \
+        --toggle-collect='*TimedWrite*' --toggle-collect='*RepaintAfter*' \
+        "$bench/click_cost" --only "$name" --reps 10 >/dev/null 2>&1
+      click=$(( $(inclusive "$out" 'TimedMouseClick(') + $(inclusive "$out" 'TimedSignal(') ))
+      write=$(inclusive "$out" 'TimedWrite(')
+      click_paint=$(inclusive "$out" 'RepaintAfterClick(')
+      write_paint=$(inclusive "$out" 'RepaintAfterWrite(')
+      # In a period case the only writer click is the nested one.
+      nested=0
+      case $name in period*) nested=$(inclusive "$out" 'morvalen::Selection::OnWriterClick(') ;; esac
+      awk -v c="$name" -v k="$click" -v w="$write" -v kp="$click_paint" -v wp="$write_paint" \
+          -v n="$nested" 'BEGIN { printf "%-18s %10d %10d %10.2f %10.2f %10.3f %10.2f\n",
+            c, k / 10, w / 10, k / w, (k + kp) / (w + wp), n / w, (k - n) / w }'
+    done
+    echo "(click, write: instructions per call; ratios to return and to the end of the repaint;"
+    echo " nested: the nested writer click's instructions as a share of the write; suppressed:"
+    echo " the click without them, to return, against the write)"
+  fi
+
+  echo
+  echo "== start-up to the first fully painted frame, on Xvfb"
+  run "$bench/startup_driver" startup "$rounds" "$bench/startup_morvalen" \
+    "$bench/startup_one_line" "$bench/startup_empty"
+
+  if [ "$callgrind" = yes ]; then
+    echo
+    echo "== start-up in instructions (callgrind, process start to exit after the first frame)"
+    for program in startup_morvalen startup_one_line startup_empty; do
+      valgrind --tool=callgrind --callgrind-out-file="$work/start.$program" \
+        "$bench/$program" >/dev/null 2>&1
+      printf '%-18s %12s\n' "$program" \
+        "$(callgrind_annotate "$work/start.$program" 2>/dev/null |
+           awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')"
+    done
+  fi
+
+  echo
+  echo "== idle: CPU used in 10 s by a window left open"
+  run "$bench/startup_driver" idle 10 "$bench/startup_morvalen" --stay
+  run "$bench/startup_driver" idle 10 "$build/app/morvalen"
+  run "$bench/startup_driver" idle 10 "$bench/startup_one_line" --stay
+} 2>&1 | tee "$build/results.txt"
