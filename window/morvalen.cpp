@@ -74,6 +74,13 @@ QIcon WindowIcon() {
     return QIcon(QPixmap::fromImage(picture));
 }
 
+QFont WindowFont() {
+    QFont font(QStringLiteral("Times New Roman"), 12);
+    font.setFamilies(WindowFontFamilies());
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
 void Fill(QWidget* widget, QRgb colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -105,6 +112,9 @@ Morvalen::Morvalen(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       textValue_(catalogue::kTaskText) {
     setObjectName(QStringLiteral("Morvalen"));
+    // Before the controls exist, so that none of them loads the default font
+    // first to measure its text (the frame does, for its title).
+    setFont(WindowFont());
     CreateControls();
     PlaceControls();
     ApplyLook();
@@ -198,11 +208,6 @@ void Morvalen::ApplyLook() {
     setPalette(palette);
     for (QLabel* label : labels_) Fill(label, kLabelColour);
     for (QRadioButton* option : options_) Fill(option, kOptionColour);
-
-    QFont font(QStringLiteral("Times New Roman"), 12);
-    font.setFamilies(WindowFontFamilies());
-    font.setStyleHint(QFont::Serif);
-    setFont(font);
 }
 
 void Morvalen::ConnectControls() {
