@@ -10,7 +10,8 @@
 #   --quick   fewer rounds and no callgrind: a first look, not figures to report
 # The build goes to build-bench/ (or $MORVALEN_BENCH_BUILD_DIR); the output is
 # also written to results.txt there.
-set -euo pipefail
+set -eEuo pipefail
+trap 'echo "bench: stopped: \"$BASH_COMMAND\" failed (line $LINENO)" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 rounds=21
@@ -73,7 +74,7 @@ unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Inclusive instruction count of the first function whose line contains $2.
 inclusive() {
   callgrind_annotate --inclusive=yes "$1" 2>/dev/null |
-    awk -v name="$2" 'index($0, name) { gsub(",", "", $1); print $1; found = 1; exit }
+    awk -v name="$2" '!found && index($0, name) { gsub(",", "", $1); print $1; found = 1 }
                       END { if (!found) print 0 }'
 }
 
