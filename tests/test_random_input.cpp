@@ -309,12 +309,8 @@ private:
     QString KeyPress() {
         const Key& key = kKeys[Pick(static_cast<int>(std::size(kKeys)))];
         QWidget* target = Focused();
-        // Only from a chosen row: before the first choice Qt's list moves from
-        // its current row, which may be none (End then chooses the first row)
-        // or an unselected first row (Home then chooses nothing). The window
-        // leaves those to the toolkit for now, so they are not asserted here.
         QListWidget* names = window_.List1(kNames);
-        if (target == names && key.modifiers == Qt::NoModifier && window_.ListIndex(kNames) >= 0) {
+        if (target == names && key.modifiers == Qt::NoModifier) {
             if (key.key == Qt::Key_Home) chosenRow_ = 0;
             if (key.key == Qt::Key_End) chosenRow_ = names->count() - 1;
         }

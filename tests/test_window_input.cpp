@@ -171,6 +171,12 @@ void WindowInputTest::keysInList_data() {
     QTest::newRow("first letter Ч") << 0 << "Ч" << 51;
     QTest::newRow("first letter Д") << 0 << "Д" << 10;
     QTest::newRow("first letter again moves on") << 10 << "Д" << 11;
+    // Tabbed into, nothing chosen yet: the first row is current but not chosen.
+    QTest::newRow("nothing chosen, Home") << kNothingChosen << "Home" << 0;
+    QTest::newRow("nothing chosen, Up") << kNothingChosen << "Up" << 0;
+    QTest::newRow("nothing chosen, Down") << kNothingChosen << "Down" << 1;
+    QTest::newRow("nothing chosen, End") << kNothingChosen << "End" << 51;
+    QTest::newRow("nothing chosen, first letter") << kNothingChosen << "Ч" << 51;
 }
 
 // Moving the selection with the keyboard is a writer click.
@@ -180,8 +186,13 @@ void WindowInputTest::keysInList() {
     QFETCH(int, expected);
     const auto window = OpenWindow();
     QListWidget* list = window->List1(kNames);
-    ClickRow(*window, startRow);
-    list->setFocus();
+    if (startRow == kNothingChosen) {
+        for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        ClickRow(*window, startRow);
+        list->setFocus();
+    }
 
     if (key == "Down") QTest::keyClick(list, Qt::Key_Down);
     else if (key == "Up") QTest::keyClick(list, Qt::Key_Up);

@@ -1,6 +1,7 @@
 #include "writer_list.h"
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 namespace morvalen {
 
@@ -17,13 +18,28 @@ QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelInd
     return Flag::ClearAndSelect;
 }
 
-void WriterList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    // The list view's own step reports the move as a focus change whether or
-    // not the list has the focus; the item view's does the rest.
-    if (hasFocus())
-        QListWidget::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
+QModelIndex WriterList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && !currentIndex().isValid() && count() > 0)
+        return model()->index(count() - 1, 0);
+    return QListWidget::moveCursor(action, modifiers);
+}
+
+void WriterList::keyPressEvent(QKeyEvent* event) {
+    QListWidget::keyPressEvent(event);
+    if (event->modifiers() != Qt::NoModifier || selectionModel()->hasSelection()) return;
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (currentIndex().isValid())
+                selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace morvalen

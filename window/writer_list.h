@@ -5,9 +5,13 @@
 
 namespace morvalen {
 
-// A single-choice list that, once a row is chosen, always has one: Ctrl+click
-// and Ctrl+Space on the chosen row, or a click below the last row, leave the
-// choice as it is instead of clearing it.
+// A single-choice list that keys and clicks drive as a desktop's list box:
+// - once a row is chosen, one always is: Ctrl+click and Ctrl+Space on the
+//   chosen row, or a click below the last row, leave the choice as it is;
+// - a moving key chooses the row it lands on even before any choice, when
+//   the toolkit would only make it current (Home on the current first row)
+//   or would start from the first row whatever the key (End with no row
+//   current).
 class WriterList final : public QListWidget {
 public:
     using QListWidget::QListWidget;
@@ -15,10 +19,8 @@ public:
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
-    // Tells assistive technology that the focus moved to the current row only
-    // when the list has the focus: a period click moves the row while the
-    // user stays on the period.
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace morvalen
