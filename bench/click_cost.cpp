@@ -8,7 +8,10 @@
 // round gives one ratio per case (sum of click times over sum of write times);
 // the figure is the median of the rounds' ratios.
 //
-//   click_cost [--rounds N] [--reps M] [--only CASE]
+//   click_cost [--rounds N] [--reps M] [--only CASE] [--uniform-rows]
+//
+// --uniform-rows gives the writer list uniform row sizes first, to measure
+// what that setting would save.
 //
 // --only runs one case's pairs and prints nothing, for a profiler; the timed
 // parts are out-of-line functions named Timed* and RepaintAfter*:
@@ -257,7 +260,7 @@ Options Parse(const QStringList& args) {
         if (!ok || options.rounds < 1 || options.reps < 1) {
             std::fprintf(stderr,
                          "click_cost: bad argument '%s'\n"
-                         "usage: click_cost [--rounds N] [--reps M] [--only CASE]\n",
+                         "usage: click_cost [--rounds N] [--reps M] [--only CASE] [--uniform-rows]\n",
                          qPrintable(arg));
             std::exit(2);
         }

@@ -93,7 +93,7 @@ run() {
 
   echo
   echo "== click cost (offscreen)"
-  QT_QPA_PLATFORM=offscreen run "$bench/click_cost" --rounds "$rounds" --reps 15
+  run env QT_QPA_PLATFORM=offscreen "$bench/click_cost" --rounds "$rounds" --reps 15
 
   if [ "$callgrind" = yes ]; then
     echo
