@@ -42,4 +42,13 @@ void WriterList::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void WriterList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The list view's own step reports the move as a focus change whether or
+    // not the list has the focus; the item view's does the rest.
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 }  // namespace morvalen

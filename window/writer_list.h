@@ -21,6 +21,10 @@ protected:
                                                          const QEvent* event) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tells assistive technology that the focus moved to the current row only
+    // when the list has the focus: a period click moves the row while the
+    // user stays on the period.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 };
 
 }  // namespace morvalen

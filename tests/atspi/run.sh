@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs screen_reader.py against PROGRAM the way a screen reader meets it on a
+# desktop: a private X server, a private D-Bus session whose accessibility bus
+# and registry (at-spi2-core) start on demand, and Qt's AT-SPI bridge.
+# Usage: tests/atspi/run.sh PROGRAM
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=${1:?usage: run.sh PROGRAM}
+
+fail() {
+  echo "atspi: $*" >&2
+  exit 1
+}
+
+for tool in Xvfb dbus-run-session; do
+  command -v "$tool" >/dev/null ||
+    fail "$tool is missing; install the Debian packages xvfb and dbus (scripts/deps.sh test)"
+done
+[ -x /usr/libexec/at-spi-bus-launcher ] ||
+  fail "at-spi-bus-launcher is missing; install the Debian package at-spi2-core"
+
+# The Debian bindings belong to the system's Python, which need not be the
+# first python3 on PATH.
+python=
+for candidate in "${MORVALEN_PYTHON:-}" /usr/bin/python3 python3; do
+  [ -n "$candidate" ] || continue
+  if "$candidate" -c 'import pyatspi' >/dev/null 2>&1; then
+    python=$candidate
+    break
+  fi
+done
+[ -n "$python" ] ||
+  fail "no Python can import pyatspi; install python3-pyatspi python3-gi gir1.2-atspi-2.0"
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number once it accepts
+# clients, so parallel tests never race for one. Without -noreset it would
+# reset whenever its last client leaves, and a client that connects during
+# the reset (the program, after the accessibility bus has looked in) fails.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+  3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb stopped: $(cat "$work/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display within 10 s"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+
+# Started inside the session, the accessibility bus and the registry inherit
+# DISPLAY; the registry needs it to deliver the test's mouse clicks. A bus of
+# the caller's desktop must not be used instead.
+unset AT_SPI_BUS_ADDRESS
+dbus-run-session -- "$python" "$here/screen_reader.py" "$program"
