@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QTest>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -158,8 +157,10 @@ std::vector<Case> MakeCases(Morvalen& window, const std::vector<std::string>& re
                              const std::function<void()> raise = [group, period] {
                                  emit group->idClicked(period);
                              };
-                             if (timed) TimedSignal(raise);
-                             else raise();
+                             if (timed)
+                                 TimedSignal(raise);
+                             else
+                                 raise();
                          },
                          report(period)});
     }
@@ -182,8 +183,10 @@ std::vector<Case> MakeCases(Morvalen& window, const std::vector<std::string>& re
                              const std::function<void()> raise = [row, list] {
                                  list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
                              };
-                             if (timed) TimedSignal(raise);
-                             else raise();
+                             if (timed)
+                                 TimedSignal(raise);
+                             else
+                                 raise();
                          },
                          report(period)});
     }
@@ -199,7 +202,8 @@ public:
             names_.emplace_back(writer.name);
             codes_.emplace_back(writer.code);
         }
-        for (std::string_view title : morvalen::catalogue::kPeriodTitles) titles_.emplace_back(title);
+        for (std::string_view title : morvalen::catalogue::kPeriodTitles)
+            titles_.emplace_back(title);
     }
     void Attach(morvalen::Selection& handlers) { handlers_ = &handlers; }
 
@@ -252,16 +256,22 @@ Options Parse(const QStringList& args) {
         const QString& arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
         bool ok = true;
-        if (arg == "--rounds" && hasValue) options.rounds = args.at(++i).toInt(&ok);
-        else if (arg == "--reps" && hasValue) options.reps = args.at(++i).toInt(&ok);
-        else if (arg == "--only" && hasValue) options.only = args.at(++i).toStdString();
-        else if (arg == "--uniform-rows") options.uniformRows = true;
-        else ok = false;
+        if (arg == "--rounds" && hasValue)
+            options.rounds = args.at(++i).toInt(&ok);
+        else if (arg == "--reps" && hasValue)
+            options.reps = args.at(++i).toInt(&ok);
+        else if (arg == "--only" && hasValue)
+            options.only = args.at(++i).toStdString();
+        else if (arg == "--uniform-rows")
+            options.uniformRows = true;
+        else
+            ok = false;
         if (!ok || options.rounds < 1 || options.reps < 1) {
-            std::fprintf(stderr,
-                         "click_cost: bad argument '%s'\n"
-                         "usage: click_cost [--rounds N] [--reps M] [--only CASE] [--uniform-rows]\n",
-                         qPrintable(arg));
+            std::fprintf(
+                stderr,
+                "click_cost: bad argument '%s'\n"
+                "usage: click_cost [--rounds N] [--reps M] [--only CASE] [--uniform-rows]\n",
+                qPrintable(arg));
             std::exit(2);
         }
     }

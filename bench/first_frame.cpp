@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>

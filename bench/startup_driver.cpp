@@ -14,6 +14,7 @@
 //     changed for one second. Then reports the CPU time (utime+stime, and the
 //     scheduler's run time summed over its threads) and the context switches
 //     it used in SECONDS seconds, and ends it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,7 +29,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -145,8 +145,8 @@ int Startup(int runs, const std::vector<std::string>& programs) {
     }
     std::printf("startup: %d rounds after 3 unmeasured, programs started in turn, rotating order\n",
                 runs);
-    std::printf("%-18s %11s %13s %8s %13s %9s %13s\n", "program", "to idle ms", "min-max",
-                "CPU ms", "min-max", "peak KiB", "min-max");
+    std::printf("%-18s %11s %13s %8s %13s %9s %13s\n", "program", "to idle ms", "min-max", "CPU ms",
+                "min-max", "peak KiB", "min-max");
     auto column = [&](std::size_t k, double Run::*field) {
         std::vector<double> values;
         for (const Run& r : results[k]) values.push_back(r.*field);
@@ -226,7 +226,8 @@ Threads ThreadTotals(pid_t pid) {
         schedstat >> thread.runNs;
         std::ifstream status(task + "/status");
         for (std::string line; std::getline(status, line);) {
-            if (line.rfind("Name:", 0) == 0) thread.name = line.substr(line.find_first_not_of(" \t", 5));
+            if (line.rfind("Name:", 0) == 0)
+                thread.name = line.substr(line.find_first_not_of(" \t", 5));
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
                 line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
                 thread.switches += std::stoll(line.substr(line.find(':') + 1));
@@ -274,12 +275,13 @@ int Idle(int seconds, const std::vector<std::string>& argv) {
     waitpid(child.pid, nullptr, 0);
     close(child.out);
     const double tick = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    std::printf("idle %s for %d s: utime+stime %lld ticks (%.0f ms), run time %.3f ms over %d "
-                "threads, %lld context switches\n",
-                Base(argv[0]).c_str(), seconds, ticks1 - ticks0,
-                static_cast<double>(ticks1 - ticks0) * tick,
-                static_cast<double>(after.runNs - before.runNs) / 1e6, after.count,
-                after.switches - before.switches);
+    std::printf(
+        "idle %s for %d s: utime+stime %lld ticks (%.0f ms), run time %.3f ms over %d "
+        "threads, %lld context switches\n",
+        Base(argv[0]).c_str(), seconds, ticks1 - ticks0,
+        static_cast<double>(ticks1 - ticks0) * tick,
+        static_cast<double>(after.runNs - before.runNs) / 1e6, after.count,
+        after.switches - before.switches);
     // Which threads woke, if any did.
     for (const auto& [id, thread] : after.byId) {
         const auto was = before.byId.find(id);
@@ -293,9 +295,10 @@ int Idle(int seconds, const std::vector<std::string>& argv) {
 }
 
 int Usage() {
-    std::fputs("usage: startup_driver startup RUNS PROGRAM...\n"
-               "       startup_driver idle SECONDS PROGRAM [ARG...]\n",
-               stderr);
+    std::fputs(
+        "usage: startup_driver startup RUNS PROGRAM...\n"
+        "       startup_driver idle SECONDS PROGRAM [ARG...]\n",
+        stderr);
     return 2;
 }
 
