@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -278,8 +279,11 @@ void WindowInputTest::keysOnPeriods() {
     }
     QRadioButton* button = window->Option1(static_cast<Index>(focused));
     button->setFocus();
+    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
     QTest::keyClick(button, static_cast<Qt::Key>(key));
     VerifyShows(*window, expected, LastRowOf(expected));
+    // One key is one click: the report reaches the box once.
+    QCOMPARE(shown.count(), 1);
 }
 
 void WindowInputTest::focusStartsInReportAndFollowsTabOrder_data() {

@@ -14,8 +14,9 @@ public:
     using QRadioButton::QRadioButton;
 
     // Called when the button becomes checked other than by a click: by a
-    // program write, or by assistive technology toggling it. A click checks
-    // the button through nextCheckState() and does not call this.
+    // program write, or by assistive technology toggling it. A click, also
+    // the one the arrow keys make on the next button, checks it through
+    // nextCheckState() and then emits clicked(), which stands for it.
     std::function<void()> checkedWithoutClick;
 
 protected:
@@ -23,10 +24,18 @@ protected:
     // The bars stand one above the other: Left and Right move through them
     // as Up and Down do, as in any desktop's group of option buttons.
     void keyPressEvent(QKeyEvent* event) override;
+    void nextCheckState() override {
+        clicking_ = true;
+        QRadioButton::nextCheckState();
+        clicking_ = false;
+    }
     void checkStateSet() override {
         QRadioButton::checkStateSet();
-        if (isChecked() && checkedWithoutClick) checkedWithoutClick();
+        if (isChecked() && !clicking_ && checkedWithoutClick) checkedWithoutClick();
     }
+
+private:
+    bool clicking_ = false;
 };
 
 }  // namespace morvalen
