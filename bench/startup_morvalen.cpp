@@ -8,6 +8,7 @@
 int main(int argc, char* argv[]) {
     const bool stay = morvalen::bench::StayArgument(argc, argv);
     QApplication app(argc, argv);
+    morvalen::PrepareApplication();
     morvalen::Morvalen window;
     morvalen::bench::ReportFirstFrame(window, stay);
     window.show();

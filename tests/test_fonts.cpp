@@ -75,12 +75,12 @@ void FontsTest::chooseFamilies_data() {
         << QStringList{} << QStringList{kTimes, "DejaVu Serif"} << "DejaVu Serif"
         << QStringList{kTimes};
     QTest::newRow("no fonts at all") << QStringList{} << QStringList{} << "" << QStringList{kTimes};
-    QTest::newRow("a name with its foundry is asked for as listed")
+    QTest::newRow("a family listed with its foundry is found by its name")
         << QStringList{"DejaVu Sans", "Liberation Serif [1ASC]"} << QStringList{} << ""
-        << QStringList{kTimes, "Liberation Serif [1ASC]"};
+        << QStringList{kTimes, "Liberation Serif"};
     QTest::newRow("names match in any case")
         << QStringList{"DejaVu Sans", "liberation serif"} << QStringList{} << ""
-        << QStringList{kTimes, "liberation serif"};
+        << QStringList{kTimes, "Liberation Serif"};
     QTest::newRow("a longer name is another family")
         << QStringList{"Liberation Serif Condensed", "DejaVu Serif"} << QStringList{} << ""
         << QStringList{kTimes, "DejaVu Serif"};

@@ -1,9 +1,6 @@
 #include "fonts.h"
 
-#include <QFont>
 #include <QFontInfo>
-
-#include <optional>
 
 namespace morvalen {
 
@@ -27,45 +24,57 @@ QString BaseName(const QString& listed) {
     return bracket < 0 ? listed : listed.left(bracket);
 }
 
-bool CoversCyrillic(const InstalledFamily& family) {
-    return family.writingSystems.contains(QFontDatabase::Cyrillic);
-}
-
-// The listed name of `wanted` when it is installed with Cyrillic letters.
-std::optional<QString> FindWithCyrillic(const QList<InstalledFamily>& installed,
-                                        const QString& wanted) {
-    for (const InstalledFamily& family : installed) {
-        if (BaseName(family.name).compare(wanted, Qt::CaseInsensitive) == 0 &&
-            CoversCyrillic(family))
-            return family.name;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
-QStringList ChooseFontFamilies(const QList<InstalledFamily>& installed,
-                               const QString& systemSerif) {
-    if (FindWithCyrillic(installed, kDesigned)) return {kDesigned};
+QStringList ChooseFontFamilies(const FontLookup& fonts) {
+    const auto coversCyrillic = [&fonts](const QString& family) {
+        return fonts.writingSystems(family).contains(QFontDatabase::Cyrillic);
+    };
+    if (coversCyrillic(kDesigned)) return {kDesigned};
 
-    QStringList candidates = kMetricCompatible;
-    if (!systemSerif.isEmpty()) candidates.append(systemSerif);
-    candidates.append(kKnownSerifs);
-    for (const QString& candidate : candidates) {
-        if (const std::optional<QString> found = FindWithCyrillic(installed, candidate))
-            return {kDesigned, *found};
-    }
-    for (const InstalledFamily& family : installed) {
-        if (CoversCyrillic(family)) return {kDesigned, family.name};
-    }
+    for (const QString& candidate : kMetricCompatible)
+        if (coversCyrillic(candidate)) return {kDesigned, candidate};
+    const QString systemSerif = fonts.systemSerif();
+    if (!systemSerif.isEmpty() && coversCyrillic(systemSerif)) return {kDesigned, systemSerif};
+    for (const QString& candidate : kKnownSerifs)
+        if (coversCyrillic(candidate)) return {kDesigned, candidate};
+    for (const QString& family : fonts.families())
+        if (coversCyrillic(family)) return {kDesigned, family};
     return {kDesigned};
 }
 
-QStringList WindowFontFamilies() {
-    QList<InstalledFamily> installed;
-    for (const QString& family : QFontDatabase::families())
-        installed.append({family, QFontDatabase::writingSystems(family)});
-    return ChooseFontFamilies(installed, QFontInfo(QFont(QStringLiteral("serif"))).family());
+QStringList ChooseFontFamilies(const QList<InstalledFamily>& installed,
+                               const QString& systemSerif) {
+    FontLookup fonts;
+    fonts.writingSystems = [&installed](const QString& family) {
+        QList<QFontDatabase::WritingSystem> systems;
+        for (const InstalledFamily& listed : installed)
+            if (listed.name == family ||
+                BaseName(listed.name).compare(BaseName(family), Qt::CaseInsensitive) == 0)
+                systems += listed.writingSystems;
+        return systems;
+    };
+    fonts.families = [&installed] {
+        QStringList names;
+        for (const InstalledFamily& listed : installed) names.append(listed.name);
+        return names;
+    };
+    fonts.systemSerif = [&systemSerif] { return systemSerif; };
+    return ChooseFontFamilies(fonts);
+}
+
+QFont WindowFont() {
+    FontLookup fonts;
+    fonts.writingSystems = [](const QString& family) {
+        return QFontDatabase::writingSystems(family);
+    };
+    fonts.families = [] { return QFontDatabase::families(); };
+    fonts.systemSerif = [] { return QFontInfo(QFont(QStringLiteral("serif"))).family(); };
+
+    QFont font(kDesigned, 12);
+    font.setFamilies(ChooseFontFamilies(fonts));
+    font.setStyleHint(QFont::Serif);
+    return font;
 }
 
 }  // namespace morvalen

@@ -1,5 +1,6 @@
 #include "morvalen.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QColor>
 #include <QFont>
@@ -29,6 +30,7 @@ namespace morvalen {
 
 namespace {
 
+const QString kStyle = QStringLiteral("Fusion");
 const char* const kCaption = "morvalen.example - БЕЛ периоди в българската литература";
 
 // The design's colours, written as in the design: &H00BBGGRR&.
@@ -72,13 +74,6 @@ QIcon WindowIcon() {
     if (picture.isNull())
         qWarning("morvalen: cannot read the window icon: %s", qPrintable(reader.errorString()));
     return QIcon(QPixmap::fromImage(picture));
-}
-
-QFont WindowFont() {
-    QFont font(QStringLiteral("Times New Roman"), 12);
-    font.setFamilies(WindowFontFamilies());
-    font.setStyleHint(QFont::Serif);
-    return font;
 }
 
 void Fill(QWidget* widget, QRgb colour) {
@@ -191,13 +186,23 @@ void Morvalen::PlaceControls() {
     }
 }
 
+void PrepareApplication() {
+    QApplication::setStyle(QStyleFactory::create(kStyle));
+    QApplication::setFont(WindowFont());
+}
+
 // The window looks as designed on any desktop: one style for every control,
 // and fixed text colours to go with the fixed background colours.
 void Morvalen::ApplyLook() {
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    style->setParent(this);
-    setStyle(style);
-    for (QWidget* child : findChildren<QWidget*>()) child->setStyle(style);
+    QStyle* style = QApplication::style();
+    // Only where the application has another style: a style change makes
+    // each control lay itself out again.
+    if (style->name().compare(kStyle, Qt::CaseInsensitive) != 0) {
+        style = QStyleFactory::create(kStyle);
+        style->setParent(this);
+        setStyle(style);
+        for (QWidget* child : findChildren<QWidget*>()) child->setStyle(style);
+    }
 
     QPalette palette = style->standardPalette();
     palette.setColor(QPalette::Window, kWindowColour);

@@ -18,6 +18,11 @@ class QRadioButton;
 
 namespace morvalen {
 
+// Gives the application the window's style and font, before the window is
+// built. The window keeps its look under any other style and font as well,
+// but then has to change each control's after building it.
+void PrepareApplication();
+
 // The program's one window. It builds the controls, loads the catalogue into
 // them and binds the control operations to the widgets. Its slots only
 // forward the user's clicks to the handlers; the binding decides when a
