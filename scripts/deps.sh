@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
-# Usage: scripts/deps.sh [app|test]
+# Usage: scripts/deps.sh [app|test|bench]
 set -euo pipefail
 
 app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
@@ -10,8 +10,16 @@ test_packages=(xvfb xauth dbus at-spi2-core python3-pyatspi python3-gi gir1.2-at
                desktop-file-utils appstream dpkg-dev file strace x11-utils xdotool
                fonts-dejavu-core python3-xlib)
 
+# The benchmarks' instruction counts come from callgrind.
+bench_packages=(valgrind)
+
 wanted=("${app_packages[@]}")
-[ "${1:-app}" = test ] && wanted+=("${test_packages[@]}")
+case "${1:-app}" in
+  app) ;;
+  test) wanted+=("${test_packages[@]}") ;;
+  bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [app|test|bench]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

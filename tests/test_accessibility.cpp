@@ -20,8 +20,10 @@
 #include "catalogue.h"
 #include "expected.h"
 #include "morvalen.h"
+#include "qt_text.h"
 
 using namespace morvalen;
+using morvalen::test::Q;
 using morvalen::test::ExpectedReport;
 using morvalen::test::LastRowOf;
 using morvalen::test::PeriodOf;
@@ -29,10 +31,6 @@ using morvalen::test::PeriodOf;
 namespace {
 
 constexpr int kNone = -1;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Lines(std::string_view text) { return Q(text).replace(QStringLiteral("\r\n"), "\n"); }
 

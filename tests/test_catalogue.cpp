@@ -6,14 +6,10 @@
 
 #include "catalogue.h"
 #include "conversion.h"
+#include "qt_text.h"
 
 using namespace morvalen;
-
-namespace {
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-}  // namespace
+using morvalen::test::Q;
 
 class CatalogueTest : public QObject {
     Q_OBJECT
@@ -67,3 +63,4 @@ void CatalogueTest::taskTextIsEightLinesEndedByCrLf() {
 
 QTEST_APPLESS_MAIN(CatalogueTest)
 #include "test_catalogue.moc"
+#include "qt_text.h"

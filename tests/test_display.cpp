@@ -20,15 +20,13 @@
 #include "catalogue.h"
 #include "expected.h"
 #include "morvalen.h"
+#include "qt_text.h"
 
 using namespace morvalen;
+using morvalen::test::Q;
 using morvalen::test::ExpectedReport;
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The factor this run was started with; 1 when none was given.
 double ScaleFactor() {

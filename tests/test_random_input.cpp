@@ -35,8 +35,10 @@
 
 #include "catalogue.h"
 #include "morvalen.h"
+#include "qt_text.h"
 
 using namespace morvalen;
+using morvalen::test::Q;
 
 namespace {
 
@@ -46,10 +48,6 @@ constexpr int kDefaultEvents = 20000;
 // many times in one run and not only by the first few events.
 constexpr int kLongestSession = 800;
 constexpr int kEventsShownOnFailure = 12;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The reports worked out from the catalogue alone, not from the window.
 struct Expected {

@@ -7,8 +7,10 @@
 #include "catalogue.h"
 #include "fake_controls.h"
 #include "selection.h"
+#include "qt_text.h"
 
 using namespace morvalen;
+using morvalen::test::Q;
 using morvalen::test::ExpectedReport;
 using morvalen::test::FakeControls;
 using morvalen::test::LastRowOf;
@@ -18,8 +20,6 @@ using morvalen::test::PeriodOf;
 Q_DECLARE_METATYPE(Nesting)
 
 namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The fake and the handlers wired together, as the window wires them.
 struct Form {

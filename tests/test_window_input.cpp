@@ -16,17 +16,15 @@
 #include "catalogue.h"
 #include "expected.h"
 #include "morvalen.h"
+#include "qt_text.h"
 
 using namespace morvalen;
+using morvalen::test::Q;
 using morvalen::test::ExpectedReport;
 using morvalen::test::LastRowOf;
 using morvalen::test::PeriodOf;
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // What a click leaves before the first choice: nothing chosen, the task shown.
 constexpr int kNothingChosen = -1;

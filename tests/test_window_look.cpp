@@ -17,8 +17,10 @@
 
 #include "catalogue.h"
 #include "morvalen.h"
+#include "qt_text.h"
 
 using namespace morvalen;
+using morvalen::test::Q;
 
 namespace {
 
@@ -39,10 +41,6 @@ QWidget* Control(const Morvalen& window, const QString& name) {
 }
 
 QColor PixelAt(const QImage& image, QPoint point) { return image.pixelColor(point); }
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
