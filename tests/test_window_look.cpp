@@ -56,6 +56,8 @@ private slots:
     void colours();
     void fontIsTimesNewRomanWithCyrillic();
     void iconIsThe32By32Hamburger();
+    void captionsAreNotCoveredByTheNextBar_data();
+    void captionsAreNotCoveredByTheNextBar();
     void codesListIsNeverShown();
     void sameLookUnderADarkDesktop();
 };
@@ -190,6 +192,28 @@ void WindowLookTest::iconIsThe32By32Hamburger() {
     QCOMPARE(window.windowIcon().pixmap(32, 32).toImage().convertToFormat(
                  QImage::Format_ARGB32_Premultiplied),
              picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void WindowLookTest::captionsAreNotCoveredByTheNextBar_data() {
+    QTest::addColumn<int>("period");
+    for (int k = 0; k < 4; ++k) QTest::addRow("Option1(%d)", k) << k;
+}
+
+// The bars overlap by 3 pixels. Below the part the bar above may cover, each
+// bar shows in the window exactly as it draws itself, descenders included.
+void WindowLookTest::captionsAreNotCoveredByTheNextBar() {
+    QFETCH(int, period);
+    Morvalen window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QRadioButton* bar = window.Option1(static_cast<Index>(period));
+    const QRect below(0, 3, bar->width(), bar->height() - 3);
+    const QImage alone = bar->grab(below).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = window.Frame1()
+                             ->grab(below.translated(bar->pos()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, alone);
 }
 
 void WindowLookTest::codesListIsNeverShown() {

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
@@ -168,6 +169,13 @@ void Morvalen::PlaceControls() {
         bar.top += static_cast<int>(k) * kOptionStep;
         options_[k]->setGeometry(ToPixels(bar));
     }
+    // Each bar reaches 3 pixels into the next, which would paint over the
+    // descenders of the caption above. Below the first, each bar gives up its
+    // top strip instead: plain background above its own caption. Masks keep
+    // the bars in their order, which is the order screen readers read them.
+    const int overlap = ToPixels(kOption0Box).height() - kOptionStep / 15;
+    for (std::size_t k = 1; k < options_.size(); ++k)
+        options_[k]->setMask(QRegion(options_[k]->rect().adjusted(0, overlap, 0, 0)));
     lists_[kNames]->setGeometry(ToPixels(kNamesBox));
     lists_[kCodes]->setGeometry(ToPixels(kCodesBox));
     labels_[1]->setGeometry(ToPixels(kLabel1Box));
