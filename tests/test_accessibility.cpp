@@ -21,25 +21,22 @@
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
+#include "window_driver.h"
 
 using namespace morvalen;
-using morvalen::test::Q;
+using morvalen::test::ClickPeriod;
+using morvalen::test::ClickWriter;
 using morvalen::test::ExpectedReport;
 using morvalen::test::LastRowOf;
+using morvalen::test::OpenWindow;
 using morvalen::test::PeriodOf;
+using morvalen::test::Q;
 
 namespace {
 
 constexpr int kNone = -1;
 
 QString Lines(std::string_view text) { return Q(text).replace(QStringLiteral("\r\n"), "\n"); }
-
-std::unique_ptr<Morvalen> OpenWindow() {
-    auto window = std::make_unique<Morvalen>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window was not shown");
-    return window;
-}
 
 QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -63,18 +60,6 @@ QAccessibleInterface* Announcement(const Morvalen& window) {
 QString ReportAsRead(const Morvalen& window) {
     QAccessibleTextInterface* text = Accessible(window.Text1(kReport))->textInterface();
     return text->text(0, text->characterCount());
-}
-
-void ClickPeriod(Morvalen& window, int period) {
-    QRadioButton* bar = window.Option1(static_cast<Index>(period));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
-}
-
-void ClickWriter(Morvalen& window, int row) {
-    QListWidget* list = window.List1(kNames);
-    list->scrollToItem(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
 }
 
 // The periods' checked states and the writers' selected states as assistive

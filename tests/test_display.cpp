@@ -21,10 +21,14 @@
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
+#include "window_driver.h"
 
 using namespace morvalen;
-using morvalen::test::Q;
+using morvalen::test::Control;
 using morvalen::test::ExpectedReport;
+using morvalen::test::OpenWindow;
+using morvalen::test::Q;
+using morvalen::test::Twips;
 
 namespace {
 
@@ -33,28 +37,6 @@ double ScaleFactor() {
     bool ok = false;
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     return ok ? factor : 1.0;
-}
-
-std::unique_ptr<Morvalen> OpenWindow() {
-    auto window = std::make_unique<Morvalen>();
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get())) qFatal("the window was not shown");
-    return window;
-}
-
-QWidget* Control(const Morvalen& window, const QString& name) {
-    if (name == "Label1(0)") return window.Label1(0);
-    if (name == "Label1(1)") return window.Label1(1);
-    if (name == "Frame1") return window.Frame1();
-    if (name.startsWith("Option1(")) return window.Option1(Index(name.at(8).digitValue()));
-    if (name == "List1(0)") return window.List1(kNames);
-    if (name == "List1(1)") return window.List1(kCodes);
-    return window.Text1(kReport);
-}
-
-// The design's geometry in twips, 15 to a logical pixel.
-QRect Twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
 }
 
 // Characters of `text` that `metrics` has no glyph for.

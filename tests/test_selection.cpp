@@ -10,12 +10,12 @@
 #include "qt_text.h"
 
 using namespace morvalen;
-using morvalen::test::Q;
 using morvalen::test::ExpectedReport;
 using morvalen::test::FakeControls;
 using morvalen::test::LastRowOf;
 using morvalen::test::Nesting;
 using morvalen::test::PeriodOf;
+using morvalen::test::Q;
 
 Q_DECLARE_METATYPE(Nesting)
 

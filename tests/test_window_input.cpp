@@ -17,44 +17,22 @@
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
+#include "window_driver.h"
 
 using namespace morvalen;
-using morvalen::test::Q;
+using morvalen::test::ClickPeriod;
+using morvalen::test::ClickWriter;
 using morvalen::test::ExpectedReport;
 using morvalen::test::LastRowOf;
+using morvalen::test::OpenWindow;
 using morvalen::test::PeriodOf;
+using morvalen::test::PressCyrillic;
+using morvalen::test::Q;
 
 namespace {
 
 // What a click leaves before the first choice: nothing chosen, the task shown.
 constexpr int kNothingChosen = -1;
-
-// A shown, active window, as the user finds it.
-std::unique_ptr<Morvalen> OpenWindow() {
-    auto window = std::make_unique<Morvalen>();
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) qFatal("the window did not become active");
-    return window;
-}
-
-void ClickRow(Morvalen& window, int row, Qt::KeyboardModifiers modifiers = {}) {
-    QListWidget* list = window.List1(kNames);
-    QListWidgetItem* item = list->item(row);
-    list->scrollToItem(item);  // as the user scrolls to it first
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(item).center());
-}
-
-void ClickBar(Morvalen& window, int period, int x = 200) {
-    QRadioButton* bar = window.Option1(static_cast<Index>(period));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, bar->height() / 2));
-}
-
-void PressCyrillic(QWidget* widget, const QString& letter) {
-    const auto key = static_cast<Qt::Key>(letter.at(0).unicode());
-    QTest::sendKeyEvent(QTest::Press, widget, key, letter, Qt::NoModifier);
-    QTest::sendKeyEvent(QTest::Release, widget, key, letter, Qt::NoModifier);
-}
 
 int CheckedOption(const Morvalen& window) {
     int checked = kNothingChosen;
@@ -118,8 +96,8 @@ void WindowInputTest::clickOnWriter() {
     QFETCH(int, row);
     QFETCH(int, periodBefore);
     const auto window = OpenWindow();
-    if (periodBefore != kNothingChosen) ClickBar(*window, periodBefore);
-    ClickRow(*window, row);
+    if (periodBefore != kNothingChosen) ClickPeriod(*window, periodBefore);
+    ClickWriter(*window, row);
     VerifyShows(*window, PeriodOf(Index(row)), row);
 }
 
@@ -149,9 +127,9 @@ void WindowInputTest::clickOnPeriod() {
     QFETCH(int, x);
     QFETCH(int, rowBefore);
     const auto window = OpenWindow();
-    if (rowBefore != kNothingChosen) ClickRow(*window, rowBefore);
+    if (rowBefore != kNothingChosen) ClickWriter(*window, rowBefore);
     window->List1(kNames)->scrollToTop();
-    ClickBar(*window, period, x);
+    ClickPeriod(*window, period, x);
     VerifyShows(*window, period, LastRowOf(period));
 }
 
@@ -189,7 +167,7 @@ void WindowInputTest::keysInList() {
         for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     } else {
-        ClickRow(*window, startRow);
+        ClickWriter(*window, startRow);
         list->setFocus();
     }
 
@@ -234,10 +212,10 @@ void WindowInputTest::choiceInListCannotBeCleared() {
     QFETCH(QString, action);
     const auto window = OpenWindow();
     QListWidget* list = window->List1(kNames);
-    ClickRow(*window, 51);
+    ClickWriter(*window, 51);
     list->setFocus();
     if (action == "ctrl-click") {
-        ClickRow(*window, 51, Qt::ControlModifier);
+        ClickWriter(*window, 51, Qt::ControlModifier);
     } else if (action == "ctrl-space") {
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     } else {
@@ -270,10 +248,10 @@ void WindowInputTest::keysOnPeriods() {
     QFETCH(int, expected);
     const auto window = OpenWindow();
     if (checkedBefore != kNothingChosen) {
-        ClickBar(*window, checkedBefore);
-        ClickRow(*window, 0);  // a writer who is nobody's last, so the key's choice shows
-        ClickBar(*window, checkedBefore);
-        ClickRow(*window, checkedBefore == 1 ? 20 : checkedBefore == 3 ? 4 : 6);
+        ClickPeriod(*window, checkedBefore);
+        ClickWriter(*window, 0);  // a writer who is nobody's last, so the key's choice shows
+        ClickPeriod(*window, checkedBefore);
+        ClickWriter(*window, checkedBefore == 1 ? 20 : checkedBefore == 3 ? 4 : 6);
     }
     QRadioButton* button = window->Option1(static_cast<Index>(focused));
     button->setFocus();
@@ -297,7 +275,7 @@ void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
     const auto window = OpenWindow();
     QCOMPARE(QApplication::focusWidget(), window->Text1(kReport));
     if (checked != kNothingChosen) {
-        ClickBar(*window, checked);
+        ClickPeriod(*window, checked);
         window->Text1(kReport)->setFocus();
     }
     QWidget* periodStop = window->Option1(static_cast<Index>(std::max(checked, 0)));
@@ -317,7 +295,7 @@ void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
 // The user cannot change the report, but can scroll it, select it and copy it.
 void WindowInputTest::reportBoxIsReadOnlyButSelectableAndCopyable() {
     const auto window = OpenWindow();
-    ClickBar(*window, 0);
+    ClickPeriod(*window, 0);
     QPlainTextEdit* box = window->Text1(kReport);
     box->setFocus();
     const std::string before = window->Text(kReport);

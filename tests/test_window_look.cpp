@@ -18,27 +18,14 @@
 #include "catalogue.h"
 #include "morvalen.h"
 #include "qt_text.h"
+#include "window_driver.h"
 
 using namespace morvalen;
+using morvalen::test::Control;
 using morvalen::test::Q;
+using morvalen::test::Twips;
 
 namespace {
-
-// The design's geometry in twips, 15 to a logical pixel.
-QRect Twips(int left, int top, int width, int height) {
-    return {left / 15, top / 15, width / 15, height / 15};
-}
-
-QWidget* Control(const Morvalen& window, const QString& name) {
-    if (name == "Label1(0)") return window.Label1(0);
-    if (name == "Label1(1)") return window.Label1(1);
-    if (name == "Frame1") return window.Frame1();
-    if (name.startsWith("Option1(")) return window.Option1(static_cast<Index>(name.at(8).digitValue()));
-    if (name == "List1(0)") return window.List1(0);
-    if (name == "List1(1)") return window.List1(1);
-    if (name == "Text1(0)") return window.Text1(0);
-    return nullptr;
-}
 
 QColor PixelAt(const QImage& image, QPoint point) { return image.pixelColor(point); }
 

@@ -1,0 +1,70 @@
+#ifndef MORVALEN_TESTS_WINDOW_DRIVER_H
+#define MORVALEN_TESTS_WINDOW_DRIVER_H
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRect>
+#include <QString>
+#include <QTest>
+
+#include <memory>
+
+#include "morvalen.h"
+
+// The window opened and driven as a user drives it, for the window's tests.
+namespace morvalen::test {
+
+// A shown, active window, as the user finds it.
+inline std::unique_ptr<Morvalen> OpenWindow() {
+    auto window = std::make_unique<Morvalen>();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) qFatal("the window did not become active");
+    return window;
+}
+
+// A mouse click on a writer's row, scrolled into sight first as a user would.
+inline void ClickWriter(Morvalen& window, int row, Qt::KeyboardModifiers modifiers = {}) {
+    QListWidget* list = window.List1(kNames);
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                      list->visualItemRect(item).center());
+}
+
+// A mouse click on a period's bar, at `x` across it or in its middle.
+inline void ClickPeriod(Morvalen& window, int period, int x = -1) {
+    QRadioButton* bar = window.Option1(static_cast<Index>(period));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x < 0 ? bar->width() / 2 : x, bar->height() / 2));
+}
+
+// A Cyrillic letter typed: QTest's own key clicks carry Latin-1 text only.
+inline void PressCyrillic(QWidget* widget, const QString& letter) {
+    const auto key = static_cast<Qt::Key>(letter.at(0).unicode());
+    QTest::sendKeyEvent(QTest::Press, widget, key, letter, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, key, letter, Qt::NoModifier);
+}
+
+// A control by the name the design gives it.
+inline QWidget* Control(const Morvalen& window, const QString& name) {
+    if (name == "Label1(0)") return window.Label1(0);
+    if (name == "Label1(1)") return window.Label1(1);
+    if (name == "Frame1") return window.Frame1();
+    if (name.startsWith("Option1(")) return window.Option1(static_cast<Index>(name.at(8).digitValue()));
+    if (name == "List1(0)") return window.List1(kNames);
+    if (name == "List1(1)") return window.List1(kCodes);
+    if (name == "Text1(0)") return window.Text1(kReport);
+    return nullptr;
+}
+
+// The design's geometry in twips, 15 to a logical pixel.
+inline QRect Twips(int left, int top, int width, int height) {
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+}  // namespace morvalen::test
+
+#endif
