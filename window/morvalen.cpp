@@ -233,8 +233,9 @@ void Morvalen::ConnectControls() {
 }
 
 // A user's click raises the option's Click through the group's idClicked, also
-// on the checked button; checking it any other way (an accessibility toggle)
-// raises it here. A program write raises it in SetValue.
+// on the checked button. The window's accessible actions click as the mouse
+// does; a check that comes some other way, straight to the button's checked
+// state, raises it here. A handler's write raises it in SetValue.
 void Morvalen::OptionCheckedWithoutClick(Index option) {
     if (checkingFromCode_) return;
     Dispatch dispatch(*this);

@@ -13,8 +13,9 @@ class PeriodButton final : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
-    // Called when the button becomes checked other than by a click: by a
-    // program write, or by assistive technology toggling it. A click, also
+    // Called when the button becomes checked other than by a click: straight
+    // through its checked state, as a program or an assistive technology's
+    // own toggle would. A click, also
     // the one the arrow keys make on the next button, checks it through
     // nextCheckState() and then emits clicked(), which stands for it.
     std::function<void()> checkedWithoutClick;
