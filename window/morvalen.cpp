@@ -134,7 +134,6 @@ void Morvalen::CreateControls() {
     optionGroup_ = new QButtonGroup(this);
     for (std::size_t k = 0; k < options_.size(); ++k) {
         auto* button = new PeriodButton(FromUtf8(catalogue::kPeriodTitles[k]), frame_);
-        button->checkedWithoutClick = [this, k] { OptionCheckedWithoutClick(static_cast<Index>(k)); };
         options_[k] = button;
         optionGroup_->addButton(button, static_cast<int>(k));
     }
@@ -224,22 +223,15 @@ void Morvalen::ApplyLook() {
 }
 
 void Morvalen::ConnectControls() {
+    // Every user's click on a bar, also on the checked one, Space, the arrows
+    // moving the check, and the accessible actions, which click as the mouse
+    // does; a handler's check from code raises its Click in SetValue.
     connect(optionGroup_, &QButtonGroup::idClicked, this, [this](int id) {
         Dispatch dispatch(*this);
         selection_.OnPeriodClick(static_cast<Index>(id));
     });
     connect(lists_[kNames], &QListWidget::itemSelectionChanged, this,
             [this] { ListSelectionChanged(kNames); });
-}
-
-// A user's click raises the option's Click through the group's idClicked, also
-// on the checked button. The window's accessible actions click as the mouse
-// does; a check that comes some other way, straight to the button's checked
-// state, raises it here. A handler's write raises it in SetValue.
-void Morvalen::OptionCheckedWithoutClick(Index option) {
-    if (checkingFromCode_) return;
-    Dispatch dispatch(*this);
-    selection_.OnPeriodClick(option);
 }
 
 // The selection, not the current row, drives the list's Click: on a mouse
@@ -309,10 +301,8 @@ std::string Morvalen::Caption(Index option) const { return Option1(option)->text
 void Morvalen::SetValue(Index option) {
     QRadioButton* button = Option1(option);
     if (button->isChecked()) return;
-    {
-        const QScopedValueRollback guard(checkingFromCode_, true);
-        button->setChecked(true);
-    }
+    // Checking from code sends no clicked(): the Click is raised here.
+    button->setChecked(true);
     Dispatch dispatch(*this);
     selection_.OnPeriodClick(option);
 }

@@ -59,7 +59,6 @@ private:
     void ApplyLook();
     void ConnectControls();
 
-    void OptionCheckedWithoutClick(Index option);
     void ListSelectionChanged(Index list);
     void ShowText();
 
@@ -80,8 +79,6 @@ private:
     int dispatchDepth_ = 0;
     // A selection made by a ListIndex write, which raises its Click itself.
     bool selectingFromCode_ = false;
-    // A check made by a Value write, which raises its Click itself.
-    bool checkingFromCode_ = false;
 };
 
 }  // namespace morvalen
