@@ -24,11 +24,11 @@
 #include "window_driver.h"
 
 using namespace morvalen;
+using morvalen::test::AddDesignedGeometryRows;
 using morvalen::test::Control;
 using morvalen::test::ExpectedReport;
 using morvalen::test::OpenWindow;
 using morvalen::test::Q;
-using morvalen::test::Twips;
 
 namespace {
 
@@ -79,19 +79,7 @@ void DisplayTest::runsAtTheGivenScale() {
         qPrintable(QStringLiteral("%1x%2 device pixels").arg(device.width()).arg(device.height())));
 }
 
-void DisplayTest::logicalLayoutKept_data() {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Label1(0)") << "Label1(0)" << Twips(960, 0, 4575, 375);
-    QTest::newRow("Frame1") << "Frame1" << Twips(120, 480, 6615, 1455);
-    for (int k = 0; k < 4; ++k)
-        QTest::addRow("Option1(%d)", k)
-            << QStringLiteral("Option1(%1)").arg(k) << Twips(120, 360 + 240 * k, 6255, 285);
-    QTest::newRow("List1(0)") << "List1(0)" << Twips(2760, 2040, 3495, 1200);
-    QTest::newRow("List1(1)") << "List1(1)" << Twips(6240, 2040, 615, 1200);
-    QTest::newRow("Label1(1)") << "Label1(1)" << Twips(360, 2520, 2055, 375);
-    QTest::newRow("Text1(0)") << "Text1(0)" << Twips(120, 3360, 6615, 1815);
-}
+void DisplayTest::logicalLayoutKept_data() { AddDesignedGeometryRows(); }
 
 void DisplayTest::logicalLayoutKept() {
     QFETCH(QString, control);

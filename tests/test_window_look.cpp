@@ -21,9 +21,9 @@
 #include "window_driver.h"
 
 using namespace morvalen;
+using morvalen::test::AddDesignedGeometryRows;
 using morvalen::test::Control;
 using morvalen::test::Q;
-using morvalen::test::Twips;
 
 namespace {
 
@@ -74,20 +74,7 @@ void WindowLookTest::shapeAndCaption() {
     QCOMPARE(window.geometry().center(), screen.center());
 }
 
-void WindowLookTest::controlGeometry_data() {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Label1(0)") << "Label1(0)" << Twips(960, 0, 4575, 375);
-    QTest::newRow("Frame1") << "Frame1" << Twips(120, 480, 6615, 1455);
-    QTest::newRow("Option1(0)") << "Option1(0)" << Twips(120, 360, 6255, 285);
-    QTest::newRow("Option1(1)") << "Option1(1)" << Twips(120, 600, 6255, 285);
-    QTest::newRow("Option1(2)") << "Option1(2)" << Twips(120, 840, 6255, 285);
-    QTest::newRow("Option1(3)") << "Option1(3)" << Twips(120, 1080, 6255, 285);
-    QTest::newRow("List1(0)") << "List1(0)" << Twips(2760, 2040, 3495, 1200);
-    QTest::newRow("List1(1)") << "List1(1)" << Twips(6240, 2040, 615, 1200);
-    QTest::newRow("Label1(1)") << "Label1(1)" << Twips(360, 2520, 2055, 375);
-    QTest::newRow("Text1(0)") << "Text1(0)" << Twips(120, 3360, 6615, 1815);
-}
+void WindowLookTest::controlGeometry_data() { AddDesignedGeometryRows(); }
 
 void WindowLookTest::controlGeometry() {
     QFETCH(QString, control);

@@ -65,6 +65,22 @@ inline QRect Twips(int left, int top, int width, int height) {
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
+// The design's table: each control by name, at its place in its container.
+// Adds the "control" and "geometry" columns of a data-driven test.
+inline void AddDesignedGeometryRows() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label1(0)") << "Label1(0)" << Twips(960, 0, 4575, 375);
+    QTest::newRow("Frame1") << "Frame1" << Twips(120, 480, 6615, 1455);
+    for (int k = 0; k < 4; ++k)
+        QTest::addRow("Option1(%d)", k)
+            << QStringLiteral("Option1(%1)").arg(k) << Twips(120, 360 + 240 * k, 6255, 285);
+    QTest::newRow("List1(0)") << "List1(0)" << Twips(2760, 2040, 3495, 1200);
+    QTest::newRow("List1(1)") << "List1(1)" << Twips(6240, 2040, 615, 1200);
+    QTest::newRow("Label1(1)") << "Label1(1)" << Twips(360, 2520, 2055, 375);
+    QTest::newRow("Text1(0)") << "Text1(0)" << Twips(120, 3360, 6615, 1815);
+}
+
 }  // namespace morvalen::test
 
 #endif
