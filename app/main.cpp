@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "look.h"
 #include "morvalen.h"
+#include "widget_controls.h"
 
 namespace {
 
@@ -65,6 +67,7 @@ int main(int argc, char* argv[]) {
     morvalen::PrepareApplication();
 
     morvalen::Morvalen window;
+    morvalen::WidgetControls controls(window);
     window.show();
     return app.exec();
 }

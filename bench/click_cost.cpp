@@ -34,12 +34,16 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "click_handlers.h"
 #include "controls.h"
+#include "median.h"
 #include "morvalen.h"
-#include "selection.h"
+#include "widget_controls.h"
 
 using morvalen::Index;
 using morvalen::Morvalen;
+
+using morvalen::bench::Median;
 
 namespace {
 
@@ -47,20 +51,14 @@ using Clock = std::chrono::steady_clock;
 
 double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Out of line, so that a profiler can collect exactly the measured parts and
 // tell the click's from the write's.
 [[gnu::noinline]] void TimedMouseClick(QWidget* target, QPoint at) {
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
 }
 [[gnu::noinline]] void TimedSignal(const std::function<void()>& raise) { raise(); }
-[[gnu::noinline]] void TimedWrite(Morvalen& window, const std::string& report) {
-    window.SetText(morvalen::kReport, report);
+[[gnu::noinline]] void TimedWrite(morvalen::Controls& controls, const std::string& report) {
+    controls.SetText(morvalen::kReport, report);
 }
 [[gnu::noinline]] void RepaintAfterClick() { QCoreApplication::processEvents(); }
 [[gnu::noinline]] void RepaintAfterWrite() { QCoreApplication::processEvents(); }
@@ -205,7 +203,7 @@ public:
         for (std::string_view title : morvalen::catalogue::kPeriodTitles)
             titles_.emplace_back(title);
     }
-    void Attach(morvalen::Selection& handlers) { handlers_ = &handlers; }
+    void Attach(morvalen::ClickHandlers& handlers) { handlers_ = &handlers; }
 
     Index ListCount(Index) const override { return static_cast<Index>(names_.size()); }
     std::string List(Index list, Index row) const override {
@@ -226,7 +224,7 @@ public:
 
 private:
     bool nestedClick_;
-    morvalen::Selection* handlers_ = nullptr;
+    morvalen::ClickHandlers* handlers_ = nullptr;
     std::vector<std::string> names_, codes_, titles_;
     Index selected_ = -1;
     std::string text_;
@@ -235,7 +233,7 @@ private:
 // A period click on plain controls, from another period's state, in microseconds.
 double HandlersAlone(bool nestedClick, Index period) {
     PlainControls controls(nestedClick);
-    morvalen::Selection handlers(controls);
+    morvalen::ClickHandlers handlers(controls);
     controls.Attach(handlers);
     handlers.OnPeriodClick(static_cast<Index>((period + 1) % 4));
     const Clock::time_point start = Clock::now();
@@ -282,7 +280,7 @@ struct Figures {
     std::vector<double> callRatio, paintedRatio, click, write;
 };
 
-Figures Measure(Morvalen& window, const Case& c, int reps, int round) {
+Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, int reps, int round) {
     Cost click, write;
     for (int i = 0; i < reps; ++i) {
         auto timeClick = [&] {
@@ -293,7 +291,7 @@ Figures Measure(Morvalen& window, const Case& c, int reps, int round) {
         };
         auto timeWrite = [&] {
             c.prepare(window);
-            const Cost t = Time([&] { TimedWrite(window, c.report); }, RepaintAfterWrite);
+            const Cost t = Time([&] { TimedWrite(controls, c.report); }, RepaintAfterWrite);
             write.call += t.call;
             write.painted += t.painted;
         };
@@ -319,6 +317,7 @@ int main(int argc, char* argv[]) {
     const Options options = Parse(QCoreApplication::arguments());
 
     Morvalen window;
+    morvalen::WidgetControls controls(window);
     if (options.uniformRows) window.List1(morvalen::kNames)->setUniformItemSizes(true);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
@@ -329,7 +328,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> reports;
     for (Index period = 0; period < 4; ++period) {
         ClickPeriod(window, period);
-        reports.push_back(window.Text(morvalen::kReport));
+        reports.push_back(controls.Text(morvalen::kReport));
     }
     const std::vector<Case> cases = MakeCases(window, reports);
 
@@ -338,7 +337,7 @@ int main(int argc, char* argv[]) {
     for (const Case& c : cases) {
         c.prepare(window);
         c.click(window, false);
-        if (window.Text(morvalen::kReport) != c.report) {
+        if (controls.Text(morvalen::kReport) != c.report) {
             std::fprintf(stderr, "click_cost: case %s left a different report\n", c.name.c_str());
             return 1;
         }
@@ -353,14 +352,14 @@ int main(int argc, char* argv[]) {
             std::fputc('\n', stderr);
             return 2;
         }
-        Measure(window, *c, options.reps, 0);
+        Measure(window, controls, *c, options.reps, 0);
         return 0;
     }
 
     std::vector<Figures> figures(cases.size());
     for (int round = 0; round < options.rounds; ++round) {
         for (std::size_t k = 0; k < cases.size(); ++k) {
-            const Figures f = Measure(window, cases[k], options.reps, round);
+            const Figures f = Measure(window, controls, cases[k], options.reps, round);
             figures[k].callRatio.push_back(f.callRatio.front());
             figures[k].paintedRatio.push_back(f.paintedRatio.front());
             figures[k].click.push_back(f.click.front());

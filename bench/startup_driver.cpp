@@ -35,7 +35,11 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
+
 extern char** environ;
+
+using morvalen::bench::Median;
 
 namespace {
 
@@ -48,12 +52,6 @@ long long NowNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Child {

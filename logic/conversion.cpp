@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <string>
 
 namespace morvalen {
 
@@ -14,8 +13,6 @@ namespace {
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -28,23 +25,16 @@ double TextToNumber(std::string_view text) {
         negative = text[at] == '-';
         ++at;
     }
-    const std::size_t start = at;
-    bool digits = false;
-    bool point = false;
-    for (; at < text.size(); ++at) {
-        if (IsDigit(text[at])) {
-            digits = true;
-        } else if (text[at] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0.0;
+    // The number proper starts with a digit or a point: from_chars would also
+    // take a second sign, "inf" or "nan".
+    const std::string_view rest = text.substr(at);
+    if (rest.empty() || (rest.front() != '.' && (rest.front() < '0' || rest.front() > '9')))
+        return 0.0;
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data() + start, text.data() + at, value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::fixed);
+    if (error == std::errc::invalid_argument) return 0.0;  // a point with no digits
     // Only a magnitude beyond the double range fails here; such a text means "very large".
     if (error == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
     return negative ? -value : value;
@@ -52,9 +42,8 @@ double TextToNumber(std::string_view text) {
 
 std::optional<Index> TryToIndex(double number) {
     if (std::isnan(number)) return std::nullopt;
-    double whole = std::floor(number);
-    const double fraction = number - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+    // Under the default rounding mode, halves go to the even neighbour.
+    const double whole = std::nearbyint(number);
     if (whole < std::numeric_limits<Index>::min() || whole > std::numeric_limits<Index>::max())
         return std::nullopt;
     return static_cast<Index>(whole);

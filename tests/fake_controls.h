@@ -7,7 +7,7 @@
 
 #include "controls.h"
 #include "expected.h"
-#include "selection.h"
+#include "click_handlers.h"
 
 namespace morvalen::test {
 
@@ -21,7 +21,7 @@ class FakeControls final : public Controls {
 public:
     explicit FakeControls(Nesting nesting);
 
-    void Attach(Selection& handlers) { handlers_ = &handlers; }
+    void Attach(ClickHandlers& handlers) { handlers_ = &handlers; }
 
     // A user's click: the row is selected (the button checked), then Click is raised.
     void UserClicksWriter(Index row);
@@ -48,7 +48,7 @@ private:
     void Raise(Handler handler);
 
     Nesting nesting_;
-    Selection* handlers_ = nullptr;
+    ClickHandlers* handlers_ = nullptr;
     int depth_ = 0;
 };
 

@@ -28,15 +28,15 @@ using morvalen::test::ClickPeriod;
 using morvalen::test::ClickWriter;
 using morvalen::test::ExpectedReport;
 using morvalen::test::LastRowOf;
-using morvalen::test::OpenWindow;
+using morvalen::test::Lines;
+using morvalen::test::Form;
+using morvalen::test::OpenForm;
 using morvalen::test::PeriodOf;
 using morvalen::test::Q;
 
 namespace {
 
 constexpr int kNone = -1;
-
-QString Lines(std::string_view text) { return Q(text).replace(QStringLiteral("\r\n"), "\n"); }
 
 QAccessibleInterface* Accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
@@ -123,9 +123,10 @@ struct Outcome {
     int reportWrites = 0;
 };
 
-Outcome Read(const Morvalen& window, int reportWrites) {
-    const FormState& state = window.State();
-    return {Q(window.Text(kReport)),
+Outcome Read(const Form& form, int reportWrites) {
+    const Morvalen& window = form.window;
+    const FormState& state = form.controls.State();
+    return {Q(form.controls.Text(kReport)),
             CheckedAsRead(window),
             SelectedAsRead(window),
             window.List1(kNames)->currentRow(),
@@ -137,7 +138,8 @@ Outcome Read(const Morvalen& window, int reportWrites) {
 
 // Prepares a window with mouse clicks, then counts the report writes of one
 // more step.
-Outcome Run(Morvalen& window, int firstWriter, int firstPeriod, const std::function<void()>& step) {
+Outcome Run(Form& form, int firstWriter, int firstPeriod, const std::function<void()>& step) {
+    Morvalen& window = form.window;
     if (firstWriter != kNone) ClickWriter(window, firstWriter);
     if (firstPeriod != kNone) ClickPeriod(window, firstPeriod);
     int writes = 0;
@@ -145,7 +147,7 @@ Outcome Run(Morvalen& window, int firstWriter, int firstPeriod, const std::funct
         window.Text1(kReport), &QPlainTextEdit::textChanged, [&writes] { ++writes; });
     step();
     QObject::disconnect(counting);
-    return Read(window, writes);
+    return Read(form, writes);
 }
 
 }  // namespace
@@ -236,10 +238,11 @@ void AccessibilityTest::treeHoldsTogether() {
 }
 
 void AccessibilityTest::codesListIsNotAnnounced() {
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QVERIFY(!ChildFor(*window, window->List1(kCodes)));
     // Nor is it found by pointing where it would stand.
-    QAccessibleInterface* root = Accessible(window.get());
+    QAccessibleInterface* root = Accessible(window);
     const QPoint where = window->mapToGlobal(window->List1(kCodes)->geometry().center());
     QAccessibleInterface* hit = root->childAt(where.x(), where.y());
     QVERIFY(!hit || hit->object() != window->List1(kCodes));
@@ -301,7 +304,8 @@ void AccessibilityTest::statesAfterRealClicks() {
     QFETCH(int, period);
     QFETCH(int, checked);
     QFETCH(int, selected);
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QCOMPARE(ReportAsRead(*window), Lines(catalogue::kTaskText));
     if (writer != kNone) ClickWriter(*window, writer);
     if (period != kNone) ClickPeriod(*window, period);
@@ -362,12 +366,12 @@ void AccessibilityTest::actionDoesWhatAClickDoes() {
     QFETCH(int, target);
     QFETCH(int, writesExtra);
 
-    auto clicked = OpenWindow();
-    const Outcome byMouse =
-        Run(*clicked, firstWriter, firstPeriod, [&] { ClickAsMouse(*clicked, way, target); });
-    auto acted = OpenWindow();
+    auto clicked = OpenForm();
+    const Outcome byMouse = Run(*clicked, firstWriter, firstPeriod,
+                                [&] { ClickAsMouse(clicked->window, way, target); });
+    auto acted = OpenForm();
     const Outcome byAction =
-        Run(*acted, firstWriter, firstPeriod, [&] { Act(*acted, way, target); });
+        Run(*acted, firstWriter, firstPeriod, [&] { Act(acted->window, way, target); });
 
     QCOMPARE(byAction.report, byMouse.report);
     QCOMPARE(byAction.checked, byMouse.checked);
@@ -379,19 +383,20 @@ void AccessibilityTest::actionDoesWhatAClickDoes() {
     QCOMPARE(byAction.reportWrites, byMouse.reportWrites + writesExtra);
     // The report reaches the widget at most once per click.
     QVERIFY2(byMouse.reportWrites <= 1, qPrintable(QString::number(byMouse.reportWrites)));
-    QCOMPARE(Announcement(*acted)->text(QAccessible::Name), ReportAsRead(*acted));
+    QCOMPARE(Announcement(acted->window)->text(QAccessible::Name), ReportAsRead(acted->window));
 }
 
 // A keyboard user who goes on with the arrow keys after choosing a writer
 // through the accessibility interface starts from that writer.
 void AccessibilityTest::rowChosenThroughTheListBecomesCurrent() {
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     ClickWriter(*window, 3);
     Act(*window, Way::SelectRowOfTable, 20);
     QCOMPARE(window->List1(kNames)->currentRow(), 20);
     window->List1(kNames)->setFocus();
     QTest::keyClick(window->List1(kNames), Qt::Key_Down);
-    QCOMPARE(int(window->ListIndex(kNames)), 21);
+    QCOMPARE(int(form->controls.ListIndex(kNames)), 21);
     QCOMPARE(ReportAsRead(*window), Lines(ExpectedReport(PeriodOf(21))));
 }
 

@@ -63,4 +63,3 @@ void CatalogueTest::taskTextIsEightLinesEndedByCrLf() {
 
 QTEST_APPLESS_MAIN(CatalogueTest)
 #include "test_catalogue.moc"
-#include "qt_text.h"

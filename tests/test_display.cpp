@@ -19,6 +19,7 @@
 
 #include "catalogue.h"
 #include "expected.h"
+#include "glyphs.h"
 #include "morvalen.h"
 #include "qt_text.h"
 #include "window_driver.h"
@@ -27,7 +28,9 @@ using namespace morvalen;
 using morvalen::test::AddDesignedGeometryRows;
 using morvalen::test::Control;
 using morvalen::test::ExpectedReport;
-using morvalen::test::OpenWindow;
+using morvalen::test::OpenForm;
+using morvalen::test::Lines;
+using morvalen::test::MissingGlyphs;
 using morvalen::test::Q;
 
 namespace {
@@ -39,13 +42,6 @@ double ScaleFactor() {
     return ok ? factor : 1.0;
 }
 
-// Characters of `text` that `metrics` has no glyph for.
-QString Missing(const QFontMetrics& metrics, const QString& text) {
-    QString missing;
-    for (const QChar c : text)
-        if (!c.isSpace() && !metrics.inFont(c)) missing += c;
-    return missing;
-}
 
 }  // namespace
 
@@ -67,7 +63,8 @@ private slots:
 // The window is as large as designed in logical pixels and as many times
 // larger in device pixels as the factor says.
 void DisplayTest::runsAtTheGivenScale() {
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     const double factor = ScaleFactor();
     qInfo("QT_SCALE_FACTOR %g, locale LANG=%s LC_ALL=%s", factor, qgetenv("LANG").constData(),
           qgetenv("LC_ALL").constData());
@@ -84,7 +81,8 @@ void DisplayTest::logicalLayoutKept_data() { AddDesignedGeometryRows(); }
 void DisplayTest::logicalLayoutKept() {
     QFETCH(QString, control);
     QFETCH(QRect, geometry);
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QCOMPARE(Control(*window, control)->geometry(), geometry);
 }
 
@@ -96,7 +94,8 @@ void DisplayTest::optionCaptionFitsItsBar_data() {
 // The style gives the caption what is left of the bar beside the circle.
 void DisplayTest::optionCaptionFitsItsBar() {
     QFETCH(int, option);
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QRadioButton* bar = window->Option1(Index(option));
     QStyleOptionButton style;
     style.initFrom(bar);
@@ -110,7 +109,7 @@ void DisplayTest::optionCaptionFitsItsBar() {
     QVERIFY2(metrics.height() <= space.height(),
              qPrintable(
                  QStringLiteral("%1 high, room for %2").arg(metrics.height()).arg(space.height())));
-    QCOMPARE(Missing(metrics, bar->text()), QString());
+    QCOMPARE(MissingGlyphs(metrics, bar->text()), QString());
 }
 
 void DisplayTest::captionFitsItsControl_data() {
@@ -122,7 +121,8 @@ void DisplayTest::captionFitsItsControl_data() {
 
 void DisplayTest::captionFitsItsControl() {
     QFETCH(QString, control);
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QWidget* widget = Control(*window, control);
     const auto* label = qobject_cast<QLabel*>(widget);
     const QString caption = label ? label->text() : window->Frame1()->title();
@@ -138,13 +138,14 @@ void DisplayTest::captionFitsItsControl() {
                                                     .arg(needed.height())
                                                     .arg(space.width())
                                                     .arg(space.height())));
-    QCOMPARE(Missing(metrics, caption), QString());
+    QCOMPARE(MissingGlyphs(metrics, caption), QString());
 }
 
 // Each writer's row is tall enough for its name and wide enough beside the
 // scroll bar, with the margins the style draws the text in.
 void DisplayTest::noListRowIsCut() {
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QListWidget* list = window->List1(kNames);
     const QFontMetrics metrics(list->font());
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
@@ -154,33 +155,34 @@ void DisplayTest::noListRowIsCut() {
         QVERIFY2(metrics.horizontalAdvance(name) + 2 * margin <= list->viewport()->width(),
                  qPrintable(name));
         QVERIFY2(metrics.height() <= cell.height(), qPrintable(name));
-        QCOMPARE(Missing(metrics, name), QString());
+        QCOMPARE(MissingGlyphs(metrics, name), QString());
     }
 }
 
 // The texts come from UTF-8 in the program, not from the locale: under C or
 // POSIX they are the same Cyrillic, before and after a click.
 void DisplayTest::textsAreTheCatalogues() {
-    auto window = OpenWindow();
+    auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QVERIFY(
         window->windowTitle().endsWith(QStringLiteral(" - БЕЛ периоди в българската литература")));
     QCOMPARE(window->Label1(1)->text(), QStringLiteral("Писатели/поети"));
     QCOMPARE(window->Frame1()->title(), QStringLiteral("Периоди"));
     for (Index k = 0; k < 4; ++k) {
         QCOMPARE(window->Option1(k)->text(), Q(catalogue::kPeriodTitles[std::size_t(k)]));
-        QCOMPARE(window->Caption(k), std::string(catalogue::kPeriodTitles[std::size_t(k)]));
+        QCOMPARE(form->controls.Caption(k), std::string(catalogue::kPeriodTitles[std::size_t(k)]));
     }
     for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row) {
         QCOMPARE(window->List1(kNames)->item(int(row))->text(), Q(catalogue::kWriters[row].name));
-        QCOMPARE(window->List(kNames, Index(row)), std::string(catalogue::kWriters[row].name));
+        QCOMPARE(form->controls.List(kNames, Index(row)), std::string(catalogue::kWriters[row].name));
     }
-    QCOMPARE(window->Text(kReport), std::string(catalogue::kTaskText));
-    QCOMPARE(window->Text1(kReport)->toPlainText(), Q(catalogue::kTaskText).replace("\r\n", "\n"));
+    QCOMPARE(form->controls.Text(kReport), std::string(catalogue::kTaskText));
+    QCOMPARE(window->Text1(kReport)->toPlainText(), Lines(catalogue::kTaskText));
 
     QRadioButton* bar = window->Option1(2);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
-    QCOMPARE(window->Text(kReport), ExpectedReport(2));
-    QCOMPARE(window->Text1(kReport)->toPlainText(), Q(ExpectedReport(2)).replace("\r\n", "\n"));
+    QCOMPARE(form->controls.Text(kReport), ExpectedReport(2));
+    QCOMPARE(window->Text1(kReport)->toPlainText(), Lines(ExpectedReport(2)));
 }
 
 QTEST_MAIN(DisplayTest)

@@ -12,10 +12,12 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "fonts.h"
+#include "glyphs.h"
+#include "look.h"
 #include "morvalen.h"
 
 using namespace morvalen;
+using morvalen::test::MissingGlyphs;
 
 namespace {
 
@@ -113,9 +115,7 @@ void FontsTest::windowShowsEveryLetter() {
         texts << window.List1(kNames)->item(row)->text();
     const QFontMetrics metrics(window.font());
     for (const QString& text : texts) {
-        QString missing;
-        for (const QChar c : text)
-            if (!c.isSpace() && !metrics.inFont(c)) missing += c;
+        const QString missing = MissingGlyphs(metrics, text);
         QVERIFY2(missing.isEmpty(), qPrintable(text + ": " + missing));
     }
 }

@@ -34,10 +34,17 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
+#include "window_driver.h"
 
 using namespace morvalen;
+using morvalen::test::ExpectedReport;
+using morvalen::test::Form;
+using morvalen::test::LastRowOf;
+using morvalen::test::Lines;
+using morvalen::test::PeriodOf;
 using morvalen::test::Q;
 
 namespace {
@@ -49,30 +56,21 @@ constexpr int kDefaultEvents = 20000;
 constexpr int kLongestSession = 800;
 constexpr int kEventsShownOnFailure = 12;
 
-// The reports worked out from the catalogue alone, not from the window.
+// The reports and periods, worked out once for the whole run.
 struct Expected {
     std::array<std::string, 4> report;
     std::array<int, catalogue::kWriters.size()> periodOfRow{};
     std::array<int, 4> lastRow{};
 
     Expected() {
-        for (std::size_t k = 0; k < report.size(); ++k)
-            report[k] = "Избран период: " + std::string(catalogue::kPeriodTitles[k]) + "\r\nТворци:\r\n";
-        for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row) {
-            const catalogue::Writer& writer = catalogue::kWriters[row];
-            periodOfRow[row] = writer.code[0] - '0';
-            report.at(static_cast<std::size_t>(periodOfRow[row])) += std::string(writer.name) + "\r\n";
-            lastRow.at(static_cast<std::size_t>(periodOfRow[row])) = static_cast<int>(row);
+        for (int k = 0; k < 4; ++k) {
+            report.at(static_cast<std::size_t>(k)) = ExpectedReport(k);
+            lastRow.at(static_cast<std::size_t>(k)) = LastRowOf(k);
         }
+        for (std::size_t row = 0; row < periodOfRow.size(); ++row)
+            periodOfRow[row] = PeriodOf(static_cast<Index>(row));
     }
 };
-
-// What the text box shows: the same lines, with Qt's line breaks.
-QString Shown(const std::string& text) {
-    QString lines = Q(text);
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return lines;
-}
 
 // A number from the environment, or the fallback when the variable is unset.
 // A value that is set but not a number is an error, not a silent fallback.
@@ -100,20 +98,21 @@ QString Describe(const QWidget* widget, const QWidget* window) {
 
 // The checks made after every event. `chosen` records that a period or a
 // writer has been chosen in this window; once it has, the start never returns.
-QString Broken(const Morvalen& window, const Expected& expected, bool& chosen) {
+QString Broken(const Form& form, const Expected& expected, bool& chosen) {
+    const Morvalen& window = form.window;
     std::vector<int> checked;
     for (Index k = 0; k < 4; ++k)
         if (window.Option1(k)->isChecked()) checked.push_back(k);
     const QList<QListWidgetItem*> selected = window.List1(kNames)->selectedItems();
-    const std::string text = window.Text(kReport);
+    const std::string text = form.controls.Text(kReport);
     const QString shown = window.Text1(kReport)->toPlainText();
-    const FormState& state = window.State();
+    const FormState& state = form.controls.State();
 
     if (state.ClickSource != 0) return QStringLiteral("ClickSource is %1, not 0").arg(state.ClickSource);
     if (window.List1(kCodes)->isVisible()) return QStringLiteral("the codes list List1(1) is shown");
 
     if (!chosen && checked.empty() && selected.isEmpty() && text == catalogue::kTaskText &&
-        shown == Shown(std::string(catalogue::kTaskText)))
+        shown == Lines(catalogue::kTaskText))
         return {};
     if (!chosen && checked.empty() && selected.isEmpty())
         return QStringLiteral("before any choice the box holds\n%1\nnot the task text").arg(Q(text));
@@ -128,12 +127,14 @@ QString Broken(const Morvalen& window, const Expected& expected, bool& chosen) {
             .arg(state.PeriodIndex ? QString::number(NumericValue(*state.PeriodIndex)) : QStringLiteral("unset"));
     if (text != expected.report.at(static_cast<std::size_t>(period)))
         return QStringLiteral("Option1(%1) is checked but Text1(0) holds\n%2").arg(period).arg(Q(text));
-    if (shown != Shown(text))
+    if (shown != Lines(text))
         return QStringLiteral("Text1(0) holds its report but the box shows\n%1").arg(shown);
     if (selected.size() != 1) return QStringLiteral("%1 writers are selected, not one").arg(selected.size());
     const int row = window.List1(kNames)->row(selected.front());
-    if (window.ListIndex(kNames) != row)
-        return QStringLiteral("row %1 is selected but ListIndex reads %2").arg(row).arg(window.ListIndex(kNames));
+    if (form.controls.ListIndex(kNames) != row)
+        return QStringLiteral("row %1 is selected but ListIndex reads %2")
+            .arg(row)
+            .arg(form.controls.ListIndex(kNames));
     if (expected.periodOfRow.at(static_cast<std::size_t>(row)) != period)
         return QStringLiteral("the selected writer %1 (row %2) is not of the checked period %3")
             .arg(selected.front()->text())
@@ -367,12 +368,13 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
     quint32 sent = 0;
 
     while (sent < *events) {
-        auto window = std::make_unique<Morvalen>();
+        auto form = std::make_unique<Form>();
+        Morvalen* const window = &form->window;
         window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
         ++windows;
         bool chosen = false;
-        QString broken = Broken(*window, expected, chosen);
+        QString broken = Broken(*form, expected, chosen);
         QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("seed %1, at start of window %2: %3")
                                                   .arg(*seed)
                                                   .arg(windows)
@@ -386,12 +388,12 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
             // Timers (typed-letter search, scroll-bar repeat) and deferred
             // layout run as they would between a user's events.
             QCoreApplication::processEvents();
-            broken = Broken(*window, expected, chosen);
+            broken = Broken(*form, expected, chosen);
             if (broken.isEmpty() && driver.ChosenRow() &&
-                window->ListIndex(kNames) != *driver.ChosenRow())
+                form->controls.ListIndex(kNames) != *driver.ChosenRow())
                 broken = QStringLiteral("the user chose row %1 but row %2 is selected")
                              .arg(*driver.ChosenRow())
-                             .arg(window->ListIndex(kNames));
+                             .arg(form->controls.ListIndex(kNames));
             QVERIFY2(broken.isEmpty(),
                      qPrintable(QStringLiteral("seed %1, event %2: %3\nreplay with MORVALEN_SEED=%1 "
                                                "MORVALEN_EVENTS=%4; the last events sent:\n%5")

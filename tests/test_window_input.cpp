@@ -24,7 +24,9 @@ using morvalen::test::ClickPeriod;
 using morvalen::test::ClickWriter;
 using morvalen::test::ExpectedReport;
 using morvalen::test::LastRowOf;
-using morvalen::test::OpenWindow;
+using morvalen::test::Lines;
+using morvalen::test::Form;
+using morvalen::test::OpenForm;
 using morvalen::test::PeriodOf;
 using morvalen::test::PressCyrillic;
 using morvalen::test::Q;
@@ -45,14 +47,15 @@ int CheckedOption(const Morvalen& window) {
 }
 
 // The state a user sees after choosing `period` with `row` selected.
-void VerifyShows(const Morvalen& window, int period, int row) {
+void VerifyShows(const Form& form, int period, int row) {
+    const Morvalen& window = form.window;
     QCOMPARE(CheckedOption(window), period);
-    QCOMPARE(int(window.ListIndex(kNames)), row);
-    const QString expected = period == kNothingChosen ? Q(catalogue::kTaskText)
-                                                      : Q(ExpectedReport(period));
-    QCOMPARE(Q(window.Text(kReport)), expected);
-    QCOMPARE(window.Text1(kReport)->toPlainText(), QString(expected).replace("\r\n", "\n"));
-    QCOMPARE(window.State().ClickSource, Index(0));
+    QCOMPARE(int(form.controls.ListIndex(kNames)), row);
+    const std::string expected =
+        period == kNothingChosen ? std::string(catalogue::kTaskText) : ExpectedReport(period);
+    QCOMPARE(Q(form.controls.Text(kReport)), Q(expected));
+    QCOMPARE(window.Text1(kReport)->toPlainText(), Lines(expected));
+    QCOMPARE(form.controls.State().ClickSource, Index(0));
     if (row >= 0) {
         const QListWidget* list = window.List1(kNames);
         QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(row))),
@@ -95,10 +98,11 @@ void WindowInputTest::clickOnWriter_data() {
 void WindowInputTest::clickOnWriter() {
     QFETCH(int, row);
     QFETCH(int, periodBefore);
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     if (periodBefore != kNothingChosen) ClickPeriod(*window, periodBefore);
     ClickWriter(*window, row);
-    VerifyShows(*window, PeriodOf(Index(row)), row);
+    VerifyShows(*form, PeriodOf(Index(row)), row);
 }
 
 void WindowInputTest::clickOnPeriod_data() {
@@ -126,11 +130,12 @@ void WindowInputTest::clickOnPeriod() {
     QFETCH(int, period);
     QFETCH(int, x);
     QFETCH(int, rowBefore);
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     if (rowBefore != kNothingChosen) ClickWriter(*window, rowBefore);
     window->List1(kNames)->scrollToTop();
     ClickPeriod(*window, period, x);
-    VerifyShows(*window, period, LastRowOf(period));
+    VerifyShows(*form, period, LastRowOf(period));
 }
 
 void WindowInputTest::keysInList_data() {
@@ -161,7 +166,8 @@ void WindowInputTest::keysInList() {
     QFETCH(int, startRow);
     QFETCH(QString, key);
     QFETCH(int, expected);
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QListWidget* list = window->List1(kNames);
     if (startRow == kNothingChosen) {
         for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
@@ -179,26 +185,27 @@ void WindowInputTest::keysInList() {
     else if (key == "PageUp") QTest::keyClick(list, Qt::Key_PageUp);
     else PressCyrillic(list, key);
 
-    const int row = window->ListIndex(kNames);
+    const int row = form->controls.ListIndex(kNames);
     if (expected >= 0) QCOMPARE(row, expected);
     else QVERIFY(row >= 0 && row != startRow);
-    VerifyShows(*window, PeriodOf(Index(row)), row);
+    VerifyShows(*form, PeriodOf(Index(row)), row);
 }
 
 // Tabbing into the list makes a row current but chooses nothing; Space then
 // chooses it.
 void WindowInputTest::tabbingIntoListChangesNothing() {
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QListWidget* list = window->List1(kNames);
     for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(list->hasFocus());
-    VerifyShows(*window, kNothingChosen, -1);
+    VerifyShows(*form, kNothingChosen, -1);
 
     QTest::keyClick(list, Qt::Key_Space);
     const int row = list->currentRow();
     QVERIFY(row >= 0);
-    VerifyShows(*window, PeriodOf(Index(row)), row);
+    VerifyShows(*form, PeriodOf(Index(row)), row);
 }
 
 void WindowInputTest::choiceInListCannotBeCleared_data() {
@@ -210,7 +217,8 @@ void WindowInputTest::choiceInListCannotBeCleared_data() {
 
 void WindowInputTest::choiceInListCannotBeCleared() {
     QFETCH(QString, action);
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QListWidget* list = window->List1(kNames);
     ClickWriter(*window, 51);
     list->setFocus();
@@ -225,7 +233,7 @@ void WindowInputTest::choiceInListCannotBeCleared() {
         QVERIFY2(below.y() > last.bottom(), "no space below the last row to click");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
     }
-    VerifyShows(*window, 2, 51);
+    VerifyShows(*form, 2, 51);
 }
 
 void WindowInputTest::keysOnPeriods_data() {
@@ -246,7 +254,8 @@ void WindowInputTest::keysOnPeriods() {
     QFETCH(int, focused);
     QFETCH(int, key);
     QFETCH(int, expected);
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     if (checkedBefore != kNothingChosen) {
         ClickPeriod(*window, checkedBefore);
         ClickWriter(*window, 0);  // a writer who is nobody's last, so the key's choice shows
@@ -257,7 +266,7 @@ void WindowInputTest::keysOnPeriods() {
     button->setFocus();
     const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
     QTest::keyClick(button, static_cast<Qt::Key>(key));
-    VerifyShows(*window, expected, LastRowOf(expected));
+    VerifyShows(*form, expected, LastRowOf(expected));
     // One key is one click: the report reaches the box once.
     QCOMPARE(shown.count(), 1);
 }
@@ -272,7 +281,8 @@ void WindowInputTest::focusStartsInReportAndFollowsTabOrder_data() {
 // arrows move within them), the writers; labels, frame and codes never.
 void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
     QFETCH(int, checked);
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     QCOMPARE(QApplication::focusWidget(), window->Text1(kReport));
     if (checked != kNothingChosen) {
         ClickPeriod(*window, checked);
@@ -289,16 +299,17 @@ void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), *back);
     }
-    if (checked == kNothingChosen) VerifyShows(*window, kNothingChosen, -1);
+    if (checked == kNothingChosen) VerifyShows(*form, kNothingChosen, -1);
 }
 
 // The user cannot change the report, but can scroll it, select it and copy it.
 void WindowInputTest::reportBoxIsReadOnlyButSelectableAndCopyable() {
-    const auto window = OpenWindow();
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
     ClickPeriod(*window, 0);
     QPlainTextEdit* box = window->Text1(kReport);
     box->setFocus();
-    const std::string before = window->Text(kReport);
+    const std::string before = form->controls.Text(kReport);
 
     QApplication::clipboard()->setText(QStringLiteral("вмъкнат текст"));
     QTest::keyClicks(box, "abc");
@@ -307,8 +318,8 @@ void WindowInputTest::reportBoxIsReadOnlyButSelectableAndCopyable() {
         QTest::keyClick(box, key);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(Q(window->Text(kReport)), Q(before));
-    QCOMPARE(box->toPlainText(), Q(before).replace("\r\n", "\n"));
+    QCOMPARE(Q(form->controls.Text(kReport)), Q(before));
+    QCOMPARE(box->toPlainText(), Lines(before));
 
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);

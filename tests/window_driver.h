@@ -13,17 +13,24 @@
 #include <memory>
 
 #include "morvalen.h"
+#include "widget_controls.h"
 
 // The window opened and driven as a user drives it, for the window's tests.
 namespace morvalen::test {
 
+// The window with its control operations bound to it, as the program makes them.
+struct Form {
+    Morvalen window;
+    WidgetControls controls{window};
+};
+
 // A shown, active window, as the user finds it.
-inline std::unique_ptr<Morvalen> OpenWindow() {
-    auto window = std::make_unique<Morvalen>();
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) qFatal("the window did not become active");
-    return window;
+inline std::unique_ptr<Form> OpenForm() {
+    auto form = std::make_unique<Form>();
+    form->window.show();
+    form->window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form->window)) qFatal("the window did not become active");
+    return form;
 }
 
 // A mouse click on a writer's row, scrolled into sight first as a user would.

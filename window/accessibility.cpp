@@ -6,15 +6,10 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
-#include <QGroupBox>
-#include <QItemSelectionModel>
-#include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
-#include "morvalen.h"
 #include "period_button.h"
 
 namespace morvalen {
@@ -155,11 +150,20 @@ private:
     QRadioButton* Button() const { return static_cast<QRadioButton*>(widget()); }
 };
 
+// The window is the one that announces reports.
+bool IsAnnouncingWindow(const QObject* object) {
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    if (!widget || !widget->isWindow()) return false;
+    for (const QObject* child : widget->children())
+        if (dynamic_cast<const ReportAnnouncement*>(child)) return true;
+    return false;
+}
+
 QAccessibleInterface* CreateInterface(const QString& /*className*/, QObject* object) {
     if (auto* announcement = dynamic_cast<ReportAnnouncement*>(object))
         return new AnnouncementAccessible(announcement);
     if (auto* button = dynamic_cast<PeriodButton*>(object)) return new PeriodAccessible(button);
-    if (auto* window = dynamic_cast<Morvalen*>(object)) return new WindowAccessible(window);
+    if (IsAnnouncingWindow(object)) return new WindowAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -173,54 +177,21 @@ void UseOwnInterface(QObject* object) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
-void NameControls(Morvalen& window) {
-    QGroupBox* frame = window.Frame1();
-    frame->setAccessibleName(QStringLiteral("Периоди на българската литература"));
-    frame->setAccessibleDescription(
-        QStringLiteral("Изберете период, за да видите всички творци от него"));
-
-    QListWidget* names = window.List1(kNames);
-    names->setAccessibleName(QStringLiteral("Писатели и поети"));
-    names->setAccessibleDescription(
-        QStringLiteral("Изберете творец, за да видите периода му и всички творци от него"));
-    // The caption beside the list labels it for assistive technology; with no
-    // '&' in its text the label takes no shortcut.
-    window.Label1(1)->setBuddy(names);
-
-    QPlainTextEdit* report = window.Text1(kReport);
-    report->setAccessibleName(QStringLiteral("Справка"));
-    report->setAccessibleDescription(
-        QStringLiteral("Избраният период и творците от него, само за четене"));
-}
-
 }  // namespace
 
-void MakeAccessible(Morvalen& window) {
+void MakeAccessible(QWidget& window, QPlainTextEdit& report) {
     [[maybe_unused]] static const bool installed =
         (QAccessible::installFactory(CreateInterface), true);
-    UseOwnInterface<WindowAccessible>(&window);
-    for (Index option = 0; option < 4; ++option)
-        UseOwnInterface<PeriodAccessible>(window.Option1(option));
-
-    NameControls(window);
-
-    // A row chosen through the accessibility interface becomes the current
-    // row too, as a click makes it, so the arrow keys go on from there. Qt
-    // selects such a row without moving the current one.
-    QListWidget* names = window.List1(kNames);
-    QItemSelectionModel* selection = names->selectionModel();
-    QObject::connect(selection, &QItemSelectionModel::selectionChanged, names, [selection] {
-        const QModelIndexList rows = selection->selectedRows();
-        if (rows.size() == 1 && rows.first() != selection->currentIndex())
-            selection->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
-    });
 
     // The widget has the whole report when it says its text changed: the
-    // window writes it once per click, when the outermost handler returns.
-    QPlainTextEdit* report = window.Text1(kReport);
+    // window is given it once per click, when the outermost handler returns.
     auto* announcement = new ReportAnnouncement(&window);
-    QObject::connect(report, &QPlainTextEdit::textChanged, announcement,
-                     [announcement, report] { announcement->Announce(report->toPlainText()); });
+    QObject::connect(&report, &QPlainTextEdit::textChanged, announcement,
+                     [announcement, &report] { announcement->Announce(report.toPlainText()); });
+
+    UseOwnInterface<WindowAccessible>(&window);
+    for (QRadioButton* option : window.findChildren<QRadioButton*>())
+        if (dynamic_cast<PeriodButton*>(option)) UseOwnInterface<PeriodAccessible>(option);
 }
 
 }  // namespace morvalen

@@ -4,10 +4,10 @@
 #include <QWidget>
 
 #include <array>
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 #include "controls.h"
-#include "selection.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -18,51 +18,35 @@ class QRadioButton;
 
 namespace morvalen {
 
-// Gives the application the window's style and font, before the window is
-// built. The window keeps its look under any other style and font as well,
-// but then has to change each control's after building it.
-void PrepareApplication();
-
-// The program's one window. It builds the controls, loads the catalogue into
-// them and binds the control operations to the widgets. Its slots only
-// forward the user's clicks to the handlers; the binding decides when a
-// Click is raised, so that the handlers see the same events whichever Qt
-// signals fire.
-class Morvalen final : public QWidget, public Controls {
+// The program's one window, as designed: it creates its controls, loads the
+// catalogue into them, places them, gives them their look and their names for
+// assistive technology, and shows the task text. It runs no handler itself:
+// WidgetControls binds the control operations to these widgets and raises
+// every Click.
+class Morvalen final : public QWidget {
 public:
     explicit Morvalen(QWidget* parent = nullptr);
     ~Morvalen() override;
 
-    const FormState& State() const { return selection_.State(); }
-
-    // The controls, for tests and accessibility; members by Index.
+    // The controls, members by Index.
     QLabel* Label1(Index index) const { return labels_.at(static_cast<std::size_t>(index)); }
     QGroupBox* Frame1() const { return frame_; }
-    QRadioButton* Option1(Index index) const;
+    QRadioButton* Option1(Index index) const {
+        return options_.at(static_cast<std::size_t>(index));
+    }
     QListWidget* List1(Index index) const { return lists_.at(static_cast<std::size_t>(index)); }
     QPlainTextEdit* Text1(Index index) const;
+    // The four period buttons as one group; a button's id is its Index.
+    QButtonGroup* Option1Group() const { return optionGroup_; }
 
-    Index ListCount(Index list) const override;
-    std::string List(Index list, Index row) const override;
-    Index ListIndex(Index list) const override;
-    void SetListIndex(Index list, Index row) override;
-    std::string Text(Index box) const override;
-    void SetText(Index box, std::string_view text) override;
-    std::string Caption(Index option) const override;
-    void SetValue(Index option) override;
+    // Shows a text in the report box, its CR LF line breaks as plain lines.
+    void ShowText(std::string_view text);
 
 private:
-    class Dispatch;
-
     void CreateControls();
+    void NameControls();
     void PlaceControls();
     void ApplyLook();
-    void ConnectControls();
-
-    void ListSelectionChanged(Index list);
-    void ShowText();
-
-    Selection selection_{*this};
 
     std::array<QLabel*, 2> labels_{};
     QGroupBox* frame_ = nullptr;
@@ -70,15 +54,6 @@ private:
     QButtonGroup* optionGroup_ = nullptr;
     std::array<QListWidget*, 2> lists_{};
     QPlainTextEdit* report_ = nullptr;
-
-    // Text1(0) exactly as last written; the widget shows it as plain lines.
-    std::string textValue_;
-    bool textShown_ = false;
-    // Handlers running: writes to the text box reach the widget once, when
-    // the outermost one returns.
-    int dispatchDepth_ = 0;
-    // A selection made by a ListIndex write, which raises its Click itself.
-    bool selectingFromCode_ = false;
 };
 
 }  // namespace morvalen

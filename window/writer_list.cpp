@@ -5,6 +5,18 @@
 
 namespace morvalen {
 
+WriterList::WriterList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Qt selects a row chosen through the accessibility interface without
+    // moving the current row to it.
+    QItemSelectionModel* selection = selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, [selection] {
+        const QModelIndexList rows = selection->selectedRows();
+        if (rows.size() == 1 && rows.first() != selection->currentIndex())
+            selection->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+    });
+}
+
 QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelIndex& index,
                                                                  const QEvent* event) const {
     using Flag = QItemSelectionModel;

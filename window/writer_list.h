@@ -8,13 +8,15 @@ namespace morvalen {
 // A single-choice list that keys and clicks drive as a desktop's list box:
 // - once a row is chosen, one always is: Ctrl+click and Ctrl+Space on the
 //   chosen row, or a click below the last row, leave the choice as it is;
+// - the chosen row is the current row, however it was chosen (from code, or
+//   through the accessibility interface), so the arrow keys go on from it;
 // - a moving key chooses the row it lands on even before any choice, when
 //   the toolkit would only make it current (Home on the current first row)
 //   or would start from the first row whatever the key (End with no row
 //   current).
 class WriterList final : public QListWidget {
 public:
-    using QListWidget::QListWidget;
+    explicit WriterList(QWidget* parent = nullptr);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

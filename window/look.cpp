@@ -1,10 +1,19 @@
-#include "fonts.h"
+#include "look.h"
 
+#include <QApplication>
 #include <QFontInfo>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
+
+#include "design.h"
 
 namespace morvalen {
 
 namespace {
+
+const QString kStyle = QStringLiteral("Fusion");
 
 const QString kDesigned = QStringLiteral("Times New Roman");
 
@@ -75,6 +84,40 @@ QFont WindowFont() {
     font.setFamilies(ChooseFontFamilies(fonts));
     font.setStyleHint(QFont::Serif);
     return font;
+}
+
+void PrepareApplication() {
+    QApplication::setStyle(QStyleFactory::create(kStyle));
+    QApplication::setFont(WindowFont());
+}
+
+void PinLook(QWidget& window) {
+    QStyle* style = QApplication::style();
+    // Only where the application has another style: a style change makes
+    // each control lay itself out again.
+    if (style->name().compare(kStyle, Qt::CaseInsensitive) != 0) {
+        style = QStyleFactory::create(kStyle);
+        style->setParent(&window);
+        window.setStyle(style);
+        for (QWidget* child : window.findChildren<QWidget*>()) child->setStyle(style);
+    }
+
+    QPalette palette = style->standardPalette();
+    palette.setColor(QPalette::Window, design::kWindowColour);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText,
+                                           QPalette::Text, QPalette::PlaceholderText})
+        palette.setColor(role, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    window.setPalette(palette);
+}
+
+void Fill(QWidget& control, QRgb colour) {
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Window, colour);
+    control.setPalette(palette);
+    // Buttons fill with the Button role unless told otherwise.
+    control.setBackgroundRole(QPalette::Window);
+    control.setAutoFillBackground(true);
 }
 
 }  // namespace morvalen

@@ -1,5 +1,5 @@
-#ifndef MORVALEN_LOGIC_SELECTION_H
-#define MORVALEN_LOGIC_SELECTION_H
+#ifndef MORVALEN_LOGIC_CLICK_HANDLERS_H
+#define MORVALEN_LOGIC_CLICK_HANDLERS_H
 
 #include <optional>
 #include <variant>
@@ -28,9 +28,9 @@ struct FormState {
 // The two click handlers and the period report. They reach the controls only
 // through Controls, and are written for a Click raised nested in a write of
 // ListIndex or Value as much as for none.
-class Selection {
+class ClickHandlers {
 public:
-    explicit Selection(Controls& controls) : controls_(controls) {}
+    explicit ClickHandlers(Controls& controls) : controls_(controls) {}
 
     // Click of List1: checks the selected writer's period and shows its report.
     void OnWriterClick(Index index);

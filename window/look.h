@@ -1,15 +1,34 @@
-#ifndef MORVALEN_WINDOW_FONTS_H
-#define MORVALEN_WINDOW_FONTS_H
+#ifndef MORVALEN_WINDOW_LOOK_H
+#define MORVALEN_WINDOW_LOOK_H
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QList>
+#include <QRgb>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QWidget;
+
+// How the window looks on any desktop: one widget style, the designed colours
+// with fixed text colours to go with them, and the designed font or the best
+// stand-in this machine has.
 namespace morvalen {
+
+// Gives the application the window's style and font, before the window is
+// built. The window keeps its look under any other style and font as well,
+// but then has to change each control's after building it.
+void PrepareApplication();
+
+// Gives the window and every control in it the window's style, and a palette
+// of the window's colour with black text on it; the list and text boxes keep
+// white. Called once the controls exist.
+void PinLook(QWidget& window);
+
+// Fills a control's background with a colour of its own.
+void Fill(QWidget& control, QRgb colour);
 
 // A font family as the font database lists it: its name, perhaps followed by
 // " [foundry]", and the writing systems it covers.

@@ -1,4 +1,4 @@
-#include "selection.h"
+#include "click_handlers.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ double NumericValue(const PeriodNumber& period) {
     return std::visit([](auto value) { return static_cast<double>(value); }, period);
 }
 
-void Selection::OnWriterClick(Index /*index: only List1(0) is visible*/) {
+void ClickHandlers::OnWriterClick(Index /*index: only List1(0) is visible*/) {
     // A list can report a click while no row is selected (on gaining focus,
     // say). There is no writer to show then; and returning before the flag is
     // set keeps it from staying at 1, which would silence every period click.
@@ -30,7 +30,7 @@ void Selection::OnWriterClick(Index /*index: only List1(0) is visible*/) {
     ShowPeriod();
 }
 
-void Selection::OnPeriodClick(Index index) {
+void ClickHandlers::OnPeriodClick(Index index) {
     if (state_.ClickSource == 1) return;
     // No further mark of the flag is set here: the report below clears it
     // before the list write, so a writer click raised by that write would pass
@@ -43,7 +43,7 @@ void Selection::OnPeriodClick(Index index) {
 
 // The report box is the only buffer: each line is appended by reading the box
 // back and writing it again, so a read during the loop sees the partial report.
-void Selection::ShowPeriod() {
+void ClickHandlers::ShowPeriod() {
     const Index count = controls_.ListCount(kNames);
     const double period = NumericValue(state_.PeriodIndex.value());
 

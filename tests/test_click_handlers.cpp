@@ -6,7 +6,7 @@
 
 #include "catalogue.h"
 #include "fake_controls.h"
-#include "selection.h"
+#include "click_handlers.h"
 #include "qt_text.h"
 
 using namespace morvalen;
@@ -23,11 +23,11 @@ namespace {
 
 // The fake and the handlers wired together, as the window wires them.
 struct Form {
-    explicit Form(Nesting nesting) : controls(nesting), selection(controls) {
-        controls.Attach(selection);
+    explicit Form(Nesting nesting) : controls(nesting), handlers(controls) {
+        controls.Attach(handlers);
     }
     FakeControls controls;
-    Selection selection;
+    ClickHandlers handlers;
 };
 
 const std::pair<const char*, Nesting> kNestings[] = {
@@ -38,7 +38,7 @@ const std::pair<const char*, Nesting> kNestings[] = {
 
 }  // namespace
 
-class SelectionTest : public QObject {
+class ClickHandlersTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -54,7 +54,7 @@ private slots:
     void listClickWithoutSelectionChangesNothing();
 };
 
-void SelectionTest::periodTwoReportIsExact() {
+void ClickHandlersTest::periodTwoReportIsExact() {
     Form form(Nesting::Off);
     form.controls.UserClicksPeriod(2);
     QCOMPARE(Q(form.controls.text),
@@ -64,10 +64,10 @@ void SelectionTest::periodTwoReportIsExact() {
                             "Гео Милев\r\nДора Габе\r\nЕлисавета Багряна\r\nЙордан Йовков\r\n"
                             "Никола Вапцаров\r\nНикола Фурнаджиев\r\nСимеон Радев\r\n"
                             "Фани Попова-Мутафова\r\nЧудомир\r\n"));
-    QCOMPARE(form.selection.State().WriterIndex, std::optional<Index>(51));
+    QCOMPARE(form.handlers.State().WriterIndex, std::optional<Index>(51));
 }
 
-void SelectionTest::reportOfEachPeriod_data() {
+void ClickHandlersTest::reportOfEachPeriod_data() {
     QTest::addColumn<int>("period");
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<int>("names");
@@ -84,7 +84,7 @@ void SelectionTest::reportOfEachPeriod_data() {
 
 // Each report: its title line, then "Творци:", then its names, every line
 // ended by CR LF; the first write replaces whatever the box held.
-void SelectionTest::reportOfEachPeriod() {
+void ClickHandlersTest::reportOfEachPeriod() {
     QFETCH(int, period);
     QFETCH(QString, firstLine);
     QFETCH(int, names);
@@ -105,10 +105,10 @@ void SelectionTest::reportOfEachPeriod() {
              Q(std::string(catalogue::kWriters[static_cast<std::size_t>(lastRow)].name)));
     QCOMPARE(text, Q(ExpectedReport(period)));
     QCOMPARE(Q(form.controls.writes.front()), QStringLiteral("Text=") + firstLine + "\r\n");
-    QCOMPARE(form.selection.State().WriterIndex, std::optional<Index>(lastRow));
+    QCOMPARE(form.handlers.State().WriterIndex, std::optional<Index>(lastRow));
 }
 
-void SelectionTest::writerClick_data() {
+void ClickHandlersTest::writerClick_data() {
     QTest::addColumn<Nesting>("nesting");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("periodBefore");  // -1: nothing clicked before
@@ -127,7 +127,7 @@ void SelectionTest::writerClick_data() {
 
 // The clicked writer's period is checked, its report shown, and the clicked
 // row stays selected however the nested period click arrives.
-void SelectionTest::writerClick() {
+void ClickHandlersTest::writerClick() {
     QFETCH(Nesting, nesting);
     QFETCH(int, row);
     QFETCH(int, periodBefore);
@@ -141,11 +141,11 @@ void SelectionTest::writerClick() {
     QCOMPARE(form.controls.checked, std::optional<Index>(period));
     QCOMPARE(form.controls.selected, Index(row));
     QCOMPARE(Q(form.controls.text), Q(ExpectedReport(period)));
-    QCOMPARE(form.selection.State().WriterIndex, std::optional<Index>(LastRowOf(period)));
-    QCOMPARE(form.selection.State().ClickSource, Index(0));
+    QCOMPARE(form.handlers.State().WriterIndex, std::optional<Index>(LastRowOf(period)));
+    QCOMPARE(form.handlers.State().ClickSource, Index(0));
 }
 
-void SelectionTest::periodClick_data() {
+void ClickHandlersTest::periodClick_data() {
     QTest::addColumn<Nesting>("nesting");
     QTest::addColumn<int>("period");
     QTest::addColumn<int>("clickedBefore");  // -1 none; 0..3 that period; 4 a writer of another period
@@ -162,7 +162,7 @@ void SelectionTest::periodClick_data() {
 
 // A period click shows the report and selects the period's last writer; a
 // nested writer click from that selection repeats the same report.
-void SelectionTest::periodClick() {
+void ClickHandlersTest::periodClick() {
     QFETCH(Nesting, nesting);
     QFETCH(int, period);
     QFETCH(int, clickedBefore);
@@ -181,7 +181,7 @@ void SelectionTest::periodClick() {
     QCOMPARE(Q(form.controls.text), Q(ExpectedReport(period)));
     QCOMPARE(form.controls.checked, std::optional<Index>(period));
     QCOMPARE(form.controls.selected, LastRowOf(period));
-    QCOMPARE(form.selection.State().ClickSource, Index(0));
+    QCOMPARE(form.handlers.State().ClickSource, Index(0));
 
     // Each report starts by replacing the box with its title line alone.
     const std::string titleLine = "Text=" + ExpectedReport(period).substr(0, ExpectedReport(period).find("\r\n") + 2);
@@ -192,21 +192,21 @@ void SelectionTest::periodClick() {
     QCOMPARE(reports, nested ? 2 : 1);
 }
 
-void SelectionTest::periodHeldAsDoubleOrIndexGivesSameReport() {
+void ClickHandlersTest::periodHeldAsDoubleOrIndexGivesSameReport() {
     Form byWriter(Nesting::Off);
     byWriter.controls.UserClicksWriter(20);  // "Иван Вазов", code "1"
-    QVERIFY(std::holds_alternative<double>(*byWriter.selection.State().PeriodIndex));
+    QVERIFY(std::holds_alternative<double>(*byWriter.handlers.State().PeriodIndex));
 
     Form byPeriod(Nesting::Off);
     byPeriod.controls.UserClicksPeriod(1);
-    QVERIFY(std::holds_alternative<Index>(*byPeriod.selection.State().PeriodIndex));
+    QVERIFY(std::holds_alternative<Index>(*byPeriod.handlers.State().PeriodIndex));
 
     QCOMPARE(Q(byWriter.controls.text), Q(byPeriod.controls.text));
-    QCOMPARE(byWriter.selection.State().WriterIndex, std::optional<Index>(50));
+    QCOMPARE(byWriter.handlers.State().WriterIndex, std::optional<Index>(50));
     QCOMPARE(byWriter.controls.selected, Index(20));
 }
 
-void SelectionTest::listClickWithoutSelectionChangesNothing_data() {
+void ClickHandlersTest::listClickWithoutSelectionChangesNothing_data() {
     QTest::addColumn<bool>("afterAReport");
     QTest::newRow("before the first click") << false;
     QTest::newRow("after a report") << true;
@@ -214,7 +214,7 @@ void SelectionTest::listClickWithoutSelectionChangesNothing_data() {
 
 // A list Click with no row selected reads no row and writes nothing, and the
 // flag stays free: the next period click still runs in full.
-void SelectionTest::listClickWithoutSelectionChangesNothing() {
+void ClickHandlersTest::listClickWithoutSelectionChangesNothing() {
     QFETCH(bool, afterAReport);
     Form form(Nesting::OnChange);
     if (afterAReport) {
@@ -225,17 +225,17 @@ void SelectionTest::listClickWithoutSelectionChangesNothing() {
     form.controls.writes.clear();
     form.controls.rowReads = 0;
 
-    form.selection.OnWriterClick(kNames);
+    form.handlers.OnWriterClick(kNames);
 
     QCOMPARE(Q(form.controls.text), Q(before));
     QVERIFY(form.controls.writes.empty());
     QCOMPARE(form.controls.rowReads, 0);
-    QCOMPARE(form.selection.State().ClickSource, Index(0));
+    QCOMPARE(form.handlers.State().ClickSource, Index(0));
 
     form.controls.UserClicksPeriod(0);
     QCOMPARE(Q(form.controls.text), Q(ExpectedReport(0)));
     QCOMPARE(form.controls.selected, Index(49));
 }
 
-QTEST_APPLESS_MAIN(SelectionTest)
-#include "test_selection.moc"
+QTEST_APPLESS_MAIN(ClickHandlersTest)
+#include "test_click_handlers.moc"

@@ -1,0 +1,112 @@
+#include "widget_controls.h"
+
+#include <QButtonGroup>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+
+#include "catalogue.h"
+#include "morvalen.h"
+
+namespace morvalen {
+
+// Marks a handler running, from a user's click to its end, nested clicks
+// included; the text box is brought up to date when the outermost ends.
+class WidgetControls::Dispatch {
+public:
+    explicit Dispatch(WidgetControls& controls) : controls_(controls) {
+        ++controls_.dispatchDepth_;
+    }
+    ~Dispatch() {
+        if (--controls_.dispatchDepth_ == 0) controls_.ShowText();
+    }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+
+private:
+    WidgetControls& controls_;
+};
+
+// The box shows the task text until the first report: the window put it there.
+WidgetControls::WidgetControls(Morvalen& window)
+    : window_(window), textValue_(catalogue::kTaskText) {
+    // Every user's click on a bar, also on the checked one, Space, the arrows
+    // moving the check, and the accessible actions, which click as the mouse
+    // does; a handler's check from code raises its Click in SetValue.
+    connect(window_.Option1Group(), &QButtonGroup::idClicked, this, [this](int id) {
+        Dispatch dispatch(*this);
+        handlers_.OnPeriodClick(static_cast<Index>(id));
+    });
+    connect(window_.List1(kNames), &QListWidget::itemSelectionChanged, this,
+            [this] { ListSelectionChanged(kNames); });
+}
+
+WidgetControls::~WidgetControls() = default;
+
+// The selection, not the current row, drives the list's Click: on a mouse
+// press Qt moves the current row before the selection, and on gaining focus
+// it makes a row current without selecting it.
+void WidgetControls::ListSelectionChanged(Index list) {
+    if (selectingFromCode_ || ListIndex(list) < 0) return;
+    Dispatch dispatch(*this);
+    handlers_.OnWriterClick(list);
+}
+
+Index WidgetControls::ListCount(Index list) const {
+    return static_cast<Index>(window_.List1(list)->count());
+}
+
+std::string WidgetControls::List(Index list, Index row) const {
+    return window_.List1(list)->item(row)->text().toStdString();
+}
+
+Index WidgetControls::ListIndex(Index list) const {
+    const QModelIndexList rows = window_.List1(list)->selectionModel()->selectedRows();
+    return rows.isEmpty() ? Index{-1} : static_cast<Index>(rows.first().row());
+}
+
+void WidgetControls::SetListIndex(Index list, Index row) {
+    if (ListIndex(list) == row) return;
+    QListWidget* widget = window_.List1(list);
+    {
+        const QScopedValueRollback guard(selectingFromCode_, true);
+        widget->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    }
+    widget->scrollToItem(widget->item(row));
+    Dispatch dispatch(*this);
+    handlers_.OnWriterClick(list);
+}
+
+std::string WidgetControls::Text(Index box) const {
+    Q_ASSERT(box == kReport);
+    return textValue_;
+}
+
+void WidgetControls::SetText(Index box, std::string_view text) {
+    Q_ASSERT(box == kReport);
+    textValue_.assign(text);
+    textShown_ = false;
+    if (dispatchDepth_ == 0) ShowText();
+}
+
+void WidgetControls::ShowText() {
+    if (textShown_) return;
+    window_.ShowText(textValue_);
+    textShown_ = true;
+}
+
+std::string WidgetControls::Caption(Index option) const {
+    return window_.Option1(option)->text().toStdString();
+}
+
+void WidgetControls::SetValue(Index option) {
+    QRadioButton* button = window_.Option1(option);
+    if (button->isChecked()) return;
+    // Checking from code sends no clicked(): the Click is raised here.
+    button->setChecked(true);
+    Dispatch dispatch(*this);
+    handlers_.OnPeriodClick(option);
+}
+
+}  // namespace morvalen
