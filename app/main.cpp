@@ -37,8 +37,10 @@ struct StartupMessages {
         qInstallMessageHandler(previous);
         for (const auto& [type, message] : std::as_const(held)) {
             const QMessageLogContext context;
-            if (previous) previous(type, context, message);
-            else qt_message_output(type, context, message);
+            if (previous)
+                previous(type, context, message);
+            else
+                qt_message_output(type, context, message);
         }
         held.clear();
     }

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QTest>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -280,7 +281,8 @@ struct Figures {
     std::vector<double> callRatio, paintedRatio, click, write;
 };
 
-Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, int reps, int round) {
+Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, int reps,
+                int round) {
     Cost click, write;
     for (int i = 0; i < reps; ++i) {
         auto timeClick = [&] {

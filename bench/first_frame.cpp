@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>

@@ -14,8 +14,7 @@ void CheckList(Index list) {
 }
 }  // namespace
 
-FakeControls::FakeControls(Nesting nesting)
-    : text(catalogue::kTaskText), nesting_(nesting) {}
+FakeControls::FakeControls(Nesting nesting) : text(catalogue::kTaskText), nesting_(nesting) {}
 
 template <typename Handler>
 void FakeControls::Raise(Handler handler) {
@@ -50,9 +49,7 @@ std::string FakeControls::List(Index list, Index row) const {
     return std::string(list == kNames ? writer.name : writer.code);
 }
 
-Index FakeControls::ListIndex(Index list) const {
-    return list == kNames ? selected : Index{-1};
-}
+Index FakeControls::ListIndex(Index list) const { return list == kNames ? selected : Index{-1}; }
 
 void FakeControls::SetListIndex(Index list, Index row) {
     if (list != kNames) throw std::out_of_range("only the visible list is selected");

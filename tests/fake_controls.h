@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "click_handlers.h"
 #include "controls.h"
 #include "expected.h"
-#include "click_handlers.h"
 
 namespace morvalen::test {
 
@@ -36,9 +36,9 @@ public:
     std::string Caption(Index option) const override;
     void SetValue(Index option) override;
 
-    std::optional<Index> checked;  // the checked option button, if any
-    Index selected = -1;           // the selected row of the visible list
-    std::string text;              // Text1(0)
+    std::optional<Index> checked;     // the checked option button, if any
+    Index selected = -1;              // the selected row of the visible list
+    std::string text;                 // Text1(0)
     std::vector<std::string> writes;  // "Text=...", "ListIndex=20", "Value=1", in order
     mutable int rowReads = 0;         // reads of List()
     bool recursionCut = false;

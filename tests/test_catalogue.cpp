@@ -54,7 +54,8 @@ void CatalogueTest::taskTextIsEightLinesEndedByCrLf() {
     QVERIFY(text.endsWith(QStringLiteral("\r\n")));
     const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.size(), 8);
-    for (const QString& line : lines) QVERIFY(!line.contains(QChar('\r')) && !line.contains(QChar('\n')));
+    for (const QString& line : lines)
+        QVERIFY(!line.contains(QChar('\r')) && !line.contains(QChar('\n')));
     QVERIFY(lines[4].startsWith(QStringLiteral("Алеко Константинов,Ангел Каралийчев, ")));
     QVERIFY(lines[4].contains(QStringLiteral("Елин Пелин,  Елисавета Багряна")));
     QVERIFY(lines[6].contains(QStringLiteral("между  периоди")));

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "catalogue.h"
-#include "fake_controls.h"
 #include "click_handlers.h"
+#include "fake_controls.h"
 #include "qt_text.h"
 
 using namespace morvalen;
@@ -116,10 +116,11 @@ void ClickHandlersTest::writerClick_data() {
         for (int row = 0; row < 52; ++row) {
             const int period = PeriodOf(Index(row));
             for (const int before : {-1, period, (period + 1) % 4}) {
-                const char* start = before < 0 ? "first click"
+                const char* start = before < 0         ? "first click"
                                     : before == period ? "own period checked"
                                                        : "other period checked";
-                QTest::addRow("%s, row %d, %s", nestingName, row, start) << nesting << row << before;
+                QTest::addRow("%s, row %d, %s", nestingName, row, start)
+                    << nesting << row << before;
             }
         }
     }
@@ -148,10 +149,12 @@ void ClickHandlersTest::writerClick() {
 void ClickHandlersTest::periodClick_data() {
     QTest::addColumn<Nesting>("nesting");
     QTest::addColumn<int>("period");
-    QTest::addColumn<int>("clickedBefore");  // -1 none; 0..3 that period; 4 a writer of another period
+    QTest::addColumn<int>(
+        "clickedBefore");  // -1 none; 0..3 that period; 4 a writer of another period
     for (const auto& [nestingName, nesting] : kNestings) {
         for (int period = 0; period < 4; ++period) {
-            QTest::addRow("%s, period %d, first click", nestingName, period) << nesting << period << -1;
+            QTest::addRow("%s, period %d, first click", nestingName, period)
+                << nesting << period << -1;
             QTest::addRow("%s, period %d, clicked again", nestingName, period)
                 << nesting << period << period;
             QTest::addRow("%s, period %d, after a writer of another period", nestingName, period)
@@ -184,7 +187,8 @@ void ClickHandlersTest::periodClick() {
     QCOMPARE(form.handlers.State().ClickSource, Index(0));
 
     // Each report starts by replacing the box with its title line alone.
-    const std::string titleLine = "Text=" + ExpectedReport(period).substr(0, ExpectedReport(period).find("\r\n") + 2);
+    const std::string titleLine =
+        "Text=" + ExpectedReport(period).substr(0, ExpectedReport(period).find("\r\n") + 2);
     int reports = 0;
     for (const std::string& write : form.controls.writes) reports += write == titleLine;
     const bool nested = nesting == Nesting::OnEveryWrite ||

@@ -45,8 +45,9 @@ void ConversionTest::textToNumber_data() {
 void ConversionTest::textToNumber() {
     QFETCH(QByteArray, text);
     QFETCH(double, number);
-    QCOMPARE(TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))),
-             number);
+    QCOMPARE(
+        TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))),
+        number);
 }
 
 void ConversionTest::hugeNumberIsInfinite() {

@@ -28,9 +28,9 @@ using namespace morvalen;
 using morvalen::test::AddDesignedGeometryRows;
 using morvalen::test::Control;
 using morvalen::test::ExpectedReport;
-using morvalen::test::OpenForm;
 using morvalen::test::Lines;
 using morvalen::test::MissingGlyphs;
+using morvalen::test::OpenForm;
 using morvalen::test::Q;
 
 namespace {
@@ -41,7 +41,6 @@ double ScaleFactor() {
     const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     return ok ? factor : 1.0;
 }
-
 
 }  // namespace
 
@@ -174,7 +173,8 @@ void DisplayTest::textsAreTheCatalogues() {
     }
     for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row) {
         QCOMPARE(window->List1(kNames)->item(int(row))->text(), Q(catalogue::kWriters[row].name));
-        QCOMPARE(form->controls.List(kNames, Index(row)), std::string(catalogue::kWriters[row].name));
+        QCOMPARE(form->controls.List(kNames, Index(row)),
+                 std::string(catalogue::kWriters[row].name));
     }
     QCOMPARE(form->controls.Text(kReport), std::string(catalogue::kTaskText));
     QCOMPARE(window->Text1(kReport)->toPlainText(), Lines(catalogue::kTaskText));

@@ -108,14 +108,17 @@ QString Broken(const Form& form, const Expected& expected, bool& chosen) {
     const QString shown = window.Text1(kReport)->toPlainText();
     const FormState& state = form.controls.State();
 
-    if (state.ClickSource != 0) return QStringLiteral("ClickSource is %1, not 0").arg(state.ClickSource);
-    if (window.List1(kCodes)->isVisible()) return QStringLiteral("the codes list List1(1) is shown");
+    if (state.ClickSource != 0)
+        return QStringLiteral("ClickSource is %1, not 0").arg(state.ClickSource);
+    if (window.List1(kCodes)->isVisible())
+        return QStringLiteral("the codes list List1(1) is shown");
 
     if (!chosen && checked.empty() && selected.isEmpty() && text == catalogue::kTaskText &&
         shown == Lines(catalogue::kTaskText))
         return {};
     if (!chosen && checked.empty() && selected.isEmpty())
-        return QStringLiteral("before any choice the box holds\n%1\nnot the task text").arg(Q(text));
+        return QStringLiteral("before any choice the box holds\n%1\nnot the task text")
+            .arg(Q(text));
     chosen = true;
 
     if (checked.size() != 1)
@@ -124,12 +127,16 @@ QString Broken(const Form& form, const Expected& expected, bool& chosen) {
     if (!state.PeriodIndex || NumericValue(*state.PeriodIndex) != period)
         return QStringLiteral("Option1(%1) is checked but PeriodIndex is %2")
             .arg(period)
-            .arg(state.PeriodIndex ? QString::number(NumericValue(*state.PeriodIndex)) : QStringLiteral("unset"));
+            .arg(state.PeriodIndex ? QString::number(NumericValue(*state.PeriodIndex))
+                                   : QStringLiteral("unset"));
     if (text != expected.report.at(static_cast<std::size_t>(period)))
-        return QStringLiteral("Option1(%1) is checked but Text1(0) holds\n%2").arg(period).arg(Q(text));
+        return QStringLiteral("Option1(%1) is checked but Text1(0) holds\n%2")
+            .arg(period)
+            .arg(Q(text));
     if (shown != Lines(text))
         return QStringLiteral("Text1(0) holds its report but the box shows\n%1").arg(shown);
-    if (selected.size() != 1) return QStringLiteral("%1 writers are selected, not one").arg(selected.size());
+    if (selected.size() != 1)
+        return QStringLiteral("%1 writers are selected, not one").arg(selected.size());
     const int row = window.List1(kNames)->row(selected.front());
     if (form.controls.ListIndex(kNames) != row)
         return QStringLiteral("row %1 is selected but ListIndex reads %2")
@@ -156,20 +163,13 @@ struct Key {
 };
 
 constexpr Key kKeys[] = {
-    {Qt::Key_Up, Qt::NoModifier, "Up"},
-    {Qt::Key_Down, Qt::NoModifier, "Down"},
-    {Qt::Key_Left, Qt::NoModifier, "Left"},
-    {Qt::Key_Right, Qt::NoModifier, "Right"},
-    {Qt::Key_Home, Qt::NoModifier, "Home"},
-    {Qt::Key_End, Qt::NoModifier, "End"},
-    {Qt::Key_PageUp, Qt::NoModifier, "PageUp"},
-    {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
-    {Qt::Key_Space, Qt::NoModifier, "Space"},
-    {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space"},
-    {Qt::Key_Tab, Qt::NoModifier, "Tab"},
-    {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
-    {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
-    {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+    {Qt::Key_Up, Qt::NoModifier, "Up"},         {Qt::Key_Down, Qt::NoModifier, "Down"},
+    {Qt::Key_Left, Qt::NoModifier, "Left"},     {Qt::Key_Right, Qt::NoModifier, "Right"},
+    {Qt::Key_Home, Qt::NoModifier, "Home"},     {Qt::Key_End, Qt::NoModifier, "End"},
+    {Qt::Key_PageUp, Qt::NoModifier, "PageUp"}, {Qt::Key_PageDown, Qt::NoModifier, "PageDown"},
+    {Qt::Key_Space, Qt::NoModifier, "Space"},   {Qt::Key_Space, Qt::ControlModifier, "Ctrl+Space"},
+    {Qt::Key_Tab, Qt::NoModifier, "Tab"},       {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+    {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"}, {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
     {Qt::Key_Escape, Qt::NoModifier, "Escape"},
 };
 
@@ -214,16 +214,31 @@ private:
         QPlainTextEdit* report = window_.Text1(kReport);
         const QWidget* part = &window_;
         switch (Pick(10)) {
-        case 0:
-        case 1: part = names->viewport(); break;
-        case 2: part = names->verticalScrollBar(); break;
-        case 3:
-        case 4: part = window_.Option1(static_cast<Index>(Pick(4))); break;
-        case 5: part = window_.Frame1(); break;
-        case 6: part = report->viewport(); break;
-        case 7: part = report->verticalScrollBar(); break;
-        case 8: part = window_.Label1(static_cast<Index>(Pick(2))); break;
-        default: break;
+            case 0:
+            case 1:
+                part = names->viewport();
+                break;
+            case 2:
+                part = names->verticalScrollBar();
+                break;
+            case 3:
+            case 4:
+                part = window_.Option1(static_cast<Index>(Pick(4)));
+                break;
+            case 5:
+                part = window_.Frame1();
+                break;
+            case 6:
+                part = report->viewport();
+                break;
+            case 7:
+                part = report->verticalScrollBar();
+                break;
+            case 8:
+                part = window_.Label1(static_cast<Index>(Pick(2)));
+                break;
+            default:
+                break;
         }
         return part->mapTo(&window_, PointIn(part->rect()));
     }
@@ -248,7 +263,8 @@ private:
             if (index.isValid()) return index.row();
         }
         for (Index k = 0; k < 4; ++k)
-            if (target == window_.Option1(k)) return expected_.lastRow.at(static_cast<std::size_t>(k));
+            if (target == window_.Option1(k))
+                return expected_.lastRow.at(static_cast<std::size_t>(k));
         return std::nullopt;
     }
 
@@ -260,10 +276,13 @@ private:
         const Qt::KeyboardModifiers modifiers = held == 0   ? Qt::ControlModifier
                                                 : held == 1 ? Qt::ShiftModifier
                                                             : Qt::NoModifier;
-        if (button == Qt::LeftButton && modifiers == Qt::NoModifier) chosenRow_ = ChoiceAt(target, point);
+        if (button == Qt::LeftButton && modifiers == Qt::NoModifier)
+            chosenRow_ = ChoiceAt(target, point);
         QTest::mouseClick(target, button, modifiers, point);
         return QStringLiteral("%1%2 click at (%3, %4) on %5")
-            .arg(QLatin1String(held == 0 ? "Ctrl+" : held == 1 ? "Shift+" : ""),
+            .arg(QLatin1String(held == 0   ? "Ctrl+"
+                               : held == 1 ? "Shift+"
+                                           : ""),
                  QLatin1String(button == Qt::LeftButton ? "left" : "right"))
             .arg(point.x())
             .arg(point.y())
@@ -316,16 +335,23 @@ private:
         if (key.key == Qt::Key_Space && key.modifiers == Qt::NoModifier)
             chosenRow_ = ChoiceAt(target, {});
         QTest::keyClick(target, key.key, key.modifiers);
-        return QStringLiteral("key %1 on %2").arg(QLatin1String(key.name), Describe(target, &window_));
+        return QStringLiteral("key %1 on %2")
+            .arg(QLatin1String(key.name), Describe(target, &window_));
     }
 
     QString Letter() {
         QWidget* target = Focused();
         QChar letter;
         switch (Pick(3)) {
-        case 0: letter = QChar(u'a' + Pick(26)); break;
-        case 1: letter = QChar(kNameInitials[Pick(static_cast<int>(std::size(kNameInitials)) - 1)]); break;
-        default: letter = QChar(u'а' + Pick(32)); break;
+            case 0:
+                letter = QChar(u'a' + Pick(26));
+                break;
+            case 1:
+                letter = QChar(kNameInitials[Pick(static_cast<int>(std::size(kNameInitials)) - 1)]);
+                break;
+            default:
+                letter = QChar(u'а' + Pick(32));
+                break;
         }
         if (Pick(2) == 0) letter = letter.toUpper();
         // QTest's char overloads send Latin-1 only; the key code of a letter
@@ -354,10 +380,11 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
     QString error;
     const std::optional<quint32> seed = NumberFromEnvironment("MORVALEN_SEED", kDefaultSeed, error);
     QVERIFY2(seed, qPrintable(error));
-    const std::optional<quint32> events = NumberFromEnvironment("MORVALEN_EVENTS", kDefaultEvents, error);
+    const std::optional<quint32> events =
+        NumberFromEnvironment("MORVALEN_EVENTS", kDefaultEvents, error);
     QVERIFY2(events, qPrintable(error));
-    qInfo("seed %u, %u events; replay with MORVALEN_SEED=%u MORVALEN_EVENTS=%u", *seed, *events, *seed,
-          *events);
+    qInfo("seed %u, %u events; replay with MORVALEN_SEED=%u MORVALEN_EVENTS=%u", *seed, *events,
+          *seed, *events);
 
     const Expected expected;
     std::mt19937 random(*seed);
@@ -394,27 +421,32 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
                 broken = QStringLiteral("the user chose row %1 but row %2 is selected")
                              .arg(*driver.ChosenRow())
                              .arg(form->controls.ListIndex(kNames));
-            QVERIFY2(broken.isEmpty(),
-                     qPrintable(QStringLiteral("seed %1, event %2: %3\nreplay with MORVALEN_SEED=%1 "
-                                               "MORVALEN_EVENTS=%4; the last events sent:\n%5")
-                                    .arg(*seed)
-                                    .arg(sent)
-                                    .arg(broken)
-                                    .arg(sent + 1)
-                                    .arg(recent.join(QLatin1Char('\n')))));
-            if (!chosen) ++eventsBeforeChoice;
-            else ++periodsShown.at(static_cast<std::size_t>(CheckedPeriod(*window)));
+            QVERIFY2(
+                broken.isEmpty(),
+                qPrintable(QStringLiteral("seed %1, event %2: %3\nreplay with MORVALEN_SEED=%1 "
+                                          "MORVALEN_EVENTS=%4; the last events sent:\n%5")
+                               .arg(*seed)
+                               .arg(sent)
+                               .arg(broken)
+                               .arg(sent + 1)
+                               .arg(recent.join(QLatin1Char('\n')))));
+            if (!chosen)
+                ++eventsBeforeChoice;
+            else
+                ++periodsShown.at(static_cast<std::size_t>(CheckedPeriod(*window)));
         }
     }
-    qInfo("%u events in %d windows: %d left no choice made; the others left period 0 to 3 checked "
-          "%d, %d, %d and %d times",
-          sent, windows, eventsBeforeChoice, periodsShown[0], periodsShown[1], periodsShown[2],
-          periodsShown[3]);
+    qInfo(
+        "%u events in %d windows: %d left no choice made; the others left period 0 to 3 checked "
+        "%d, %d, %d and %d times",
+        sent, windows, eventsBeforeChoice, periodsShown[0], periodsShown[1], periodsShown[2],
+        periodsShown[3]);
     // A long run that never reached a period would mean the events missed
     // the controls, and the checks above proved nothing.
     if (sent >= 1000)
         for (std::size_t k = 0; k < periodsShown.size(); ++k)
-            QVERIFY2(periodsShown[k] > 0, qPrintable(QStringLiteral("period %1 was never shown").arg(k)));
+            QVERIFY2(periodsShown[k] > 0,
+                     qPrintable(QStringLiteral("period %1 was never shown").arg(k)));
 }
 
 QTEST_MAIN(RandomInputTest)

@@ -23,9 +23,9 @@ using namespace morvalen;
 using morvalen::test::ClickPeriod;
 using morvalen::test::ClickWriter;
 using morvalen::test::ExpectedReport;
+using morvalen::test::Form;
 using morvalen::test::LastRowOf;
 using morvalen::test::Lines;
-using morvalen::test::Form;
 using morvalen::test::OpenForm;
 using morvalen::test::PeriodOf;
 using morvalen::test::PressCyrillic;
@@ -120,7 +120,11 @@ void WindowInputTest::clickOnPeriod_data() {
             << period << 200 << (period == 1 ? 1 : 0);
         // Row 20 and row 7 are not their periods' last writers.
         QTest::addRow("period %d, already checked, another of its writers selected", period)
-            << period << 200 << (period == 1 ? 20 : period == 2 ? 7 : period == 0 ? 6 : 4);
+            << period << 200
+            << (period == 1   ? 20
+                : period == 2 ? 7
+                : period == 0 ? 6
+                              : 4);
     }
 }
 
@@ -177,17 +181,26 @@ void WindowInputTest::keysInList() {
         list->setFocus();
     }
 
-    if (key == "Down") QTest::keyClick(list, Qt::Key_Down);
-    else if (key == "Up") QTest::keyClick(list, Qt::Key_Up);
-    else if (key == "Home") QTest::keyClick(list, Qt::Key_Home);
-    else if (key == "End") QTest::keyClick(list, Qt::Key_End);
-    else if (key == "PageDown") QTest::keyClick(list, Qt::Key_PageDown);
-    else if (key == "PageUp") QTest::keyClick(list, Qt::Key_PageUp);
-    else PressCyrillic(list, key);
+    if (key == "Down")
+        QTest::keyClick(list, Qt::Key_Down);
+    else if (key == "Up")
+        QTest::keyClick(list, Qt::Key_Up);
+    else if (key == "Home")
+        QTest::keyClick(list, Qt::Key_Home);
+    else if (key == "End")
+        QTest::keyClick(list, Qt::Key_End);
+    else if (key == "PageDown")
+        QTest::keyClick(list, Qt::Key_PageDown);
+    else if (key == "PageUp")
+        QTest::keyClick(list, Qt::Key_PageUp);
+    else
+        PressCyrillic(list, key);
 
     const int row = form->controls.ListIndex(kNames);
-    if (expected >= 0) QCOMPARE(row, expected);
-    else QVERIFY(row >= 0 && row != startRow);
+    if (expected >= 0)
+        QCOMPARE(row, expected);
+    else
+        QVERIFY(row >= 0 && row != startRow);
     VerifyShows(*form, PeriodOf(Index(row)), row);
 }
 

@@ -97,7 +97,8 @@ void WindowLookTest::captions() {
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QCOMPARE(window.Frame1()->title(), QStringLiteral("Периоди"));
     for (Index k = 0; k < 4; ++k)
-        QCOMPARE(window.Option1(k)->text(), Q(catalogue::kPeriodTitles[static_cast<std::size_t>(k)]));
+        QCOMPARE(window.Option1(k)->text(),
+                 Q(catalogue::kPeriodTitles[static_cast<std::size_t>(k)]));
     QCOMPARE(window.List1(0)->count(), 52);
     QCOMPARE(window.List1(1)->count(), 52);
     QCOMPARE(window.List1(0)->item(38)->text(), QStringLiteral("Пейо Яворов"));
@@ -120,10 +121,10 @@ void WindowLookTest::colours_data() {
         QTest::addRow("Option1(%d), right end of the bar", k) << name << QPoint(414, 9) << option;
         QTest::addRow("Option1(%d), top edge of the bar", k) << name << QPoint(200, 0) << option;
     }
-    QTest::newRow("List1(0), keeps the window colour") << "List1(0)" << QPoint(200, 8)
-                                                       << QColor(Qt::white);
-    QTest::newRow("Text1(0), keeps the window colour") << "Text1(0)" << QPoint(420, 110)
-                                                       << QColor(Qt::white);
+    QTest::newRow("List1(0), keeps the window colour")
+        << "List1(0)" << QPoint(200, 8) << QColor(Qt::white);
+    QTest::newRow("Text1(0), keeps the window colour")
+        << "Text1(0)" << QPoint(420, 110) << QColor(Qt::white);
 }
 
 void WindowLookTest::colours() {
@@ -219,8 +220,8 @@ void WindowLookTest::sameLookUnderADarkDesktop() {
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button,
                                            QPalette::AlternateBase, QPalette::ToolTipBase})
         dark.setColor(role, QColor(30, 30, 30));
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text,
-                                           QPalette::ButtonText, QPalette::ToolTipText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
         dark.setColor(role, QColor(230, 230, 230));
     QApplication::setPalette(dark);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));

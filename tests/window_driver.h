@@ -45,7 +45,8 @@ inline void ClickWriter(Morvalen& window, int row, Qt::KeyboardModifiers modifie
 // A mouse click on a period's bar, at `x` across it or in its middle.
 inline void ClickPeriod(Morvalen& window, int period, int x = -1) {
     QRadioButton* bar = window.Option1(static_cast<Index>(period));
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x < 0 ? bar->width() / 2 : x, bar->height() / 2));
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint(x < 0 ? bar->width() / 2 : x, bar->height() / 2));
 }
 
 // A Cyrillic letter typed: QTest's own key clicks carry Latin-1 text only.
@@ -60,7 +61,8 @@ inline QWidget* Control(const Morvalen& window, const QString& name) {
     if (name == "Label1(0)") return window.Label1(0);
     if (name == "Label1(1)") return window.Label1(1);
     if (name == "Frame1") return window.Frame1();
-    if (name.startsWith("Option1(")) return window.Option1(static_cast<Index>(name.at(8).digitValue()));
+    if (name.startsWith("Option1("))
+        return window.Option1(static_cast<Index>(name.at(8).digitValue()));
     if (name == "List1(0)") return window.List1(kNames);
     if (name == "List1(1)") return window.List1(kCodes);
     if (name == "Text1(0)") return window.Text1(kReport);

@@ -104,8 +104,8 @@ void PinLook(QWidget& window) {
 
     QPalette palette = style->standardPalette();
     palette.setColor(QPalette::Window, design::kWindowColour);
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText,
-                                           QPalette::Text, QPalette::PlaceholderText})
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text, QPalette::PlaceholderText})
         palette.setColor(role, Qt::black);
     palette.setColor(QPalette::Base, Qt::white);
     window.setPalette(palette);
