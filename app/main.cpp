@@ -25,7 +25,8 @@ struct StartupMessages {
     static inline QtMessageHandler previous = nullptr;
     static inline QList<std::pair<QtMsgType, QString>> held;
 
-    static void Hold(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    static void Hold(QtMsgType type, const QMessageLogContext& /*context*/,
+                     const QString& message) {
         if (type == QtFatalMsg) {
             std::fputs(kNoDisplay, stderr);
             std::_Exit(1);

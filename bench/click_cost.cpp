@@ -165,7 +165,7 @@ std::vector<Case> MakeCases(Morvalen& window, const std::vector<std::string>& re
     }
     // A spread over the list and over all four periods.
     for (const Index row : {0, 4, 7, 13, 20, 26, 33, 39, 46, 51}) {
-        const Index period = static_cast<Index>(
+        const auto period = static_cast<Index>(
             morvalen::catalogue::kWriters.at(static_cast<std::size_t>(row)).code.at(0) - '0');
         const Index before = other(period);
         auto prepare = [before, row, list](Morvalen& w) {
@@ -206,22 +206,22 @@ public:
     }
     void Attach(morvalen::ClickHandlers& handlers) { handlers_ = &handlers; }
 
-    Index ListCount(Index) const override { return static_cast<Index>(names_.size()); }
+    Index ListCount(Index /*list*/) const override { return static_cast<Index>(names_.size()); }
     std::string List(Index list, Index row) const override {
         return (list == morvalen::kNames ? names_ : codes_).at(static_cast<std::size_t>(row));
     }
-    Index ListIndex(Index) const override { return selected_; }
-    void SetListIndex(Index, Index row) override {
+    Index ListIndex(Index /*list*/) const override { return selected_; }
+    void SetListIndex(Index /*list*/, Index row) override {
         if (row == selected_) return;
         selected_ = row;
         if (nestedClick_) handlers_->OnWriterClick(morvalen::kNames);
     }
-    std::string Text(Index) const override { return text_; }
-    void SetText(Index, std::string_view text) override { text_.assign(text); }
+    std::string Text(Index /*box*/) const override { return text_; }
+    void SetText(Index /*box*/, std::string_view text) override { text_.assign(text); }
     std::string Caption(Index option) const override {
         return titles_.at(static_cast<std::size_t>(option));
     }
-    void SetValue(Index) override {}
+    void SetValue(Index /*option*/) override {}
 
 private:
     bool nestedClick_;
@@ -283,7 +283,8 @@ struct Figures {
 
 Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, int reps,
                 int round) {
-    Cost click, write;
+    Cost click;
+    Cost write;
     for (int i = 0; i < reps; ++i) {
         auto timeClick = [&] {
             c.prepare(window);
@@ -386,7 +387,8 @@ int main(int argc, char* argv[]) {
     std::printf("\nby kind: median (worst case) of the cases' click/write ratios\n");
     std::printf("%-14s %16s %16s  %s\n", "kind", "to return", "to paint", "what is clicked");
     for (const Group& g : kGroups) {
-        std::vector<double> call, painted;
+        std::vector<double> call;
+        std::vector<double> painted;
         for (std::size_t k = 0; k < cases.size(); ++k) {
             if (cases[k].group != g.name) continue;
             call.push_back(Median(figures[k].callRatio));
@@ -401,7 +403,8 @@ int main(int argc, char* argv[]) {
     // same way, against the widget write of the same report.
     std::printf("\nhandlers alone on plain controls, as a share of the write (to return):\n");
     for (Index period = 0; period < 4; ++period) {
-        std::vector<double> nested, plain;
+        std::vector<double> nested;
+        std::vector<double> plain;
         for (int i = 0; i < options.rounds * options.reps; ++i) {
             nested.push_back(HandlersAlone(true, period));
             plain.push_back(HandlersAlone(false, period));

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -34,9 +35,10 @@ protected:
 private:
     bool AllPainted() const {
         if (!painted_.contains(&window_)) return false;
-        for (QWidget* child : window_.findChildren<QWidget*>())
-            if (child->isVisible() && !painted_.contains(child)) return false;
-        return true;
+        const QList<QWidget*> children = window_.findChildren<QWidget*>();
+        return std::all_of(children.begin(), children.end(), [this](QWidget* child) {
+            return !child->isVisible() || painted_.contains(child);
+        });
     }
 
     // Painting ends inside one event; the loop is idle when it next would block.

@@ -17,7 +17,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +36,6 @@
 #include <vector>
 
 #include "median.h"
-
-extern char** environ;
 
 using morvalen::bench::Median;
 
@@ -66,6 +64,7 @@ Child Spawn(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     Child child;
@@ -157,8 +156,9 @@ int Startup(int runs, const std::vector<std::string>& programs) {
         return std::string(text);
     };
     for (std::size_t k = 0; k < n; ++k) {
-        const std::vector<double> ms = column(k, &Run::ms), cpu = column(k, &Run::cpuMs),
-                                  rss = column(k, &Run::maxRssKb);
+        const std::vector<double> ms = column(k, &Run::ms);
+        const std::vector<double> cpu = column(k, &Run::cpuMs);
+        const std::vector<double> rss = column(k, &Run::maxRssKb);
         std::printf("%-18s %11.1f %13s %8.1f %13s %9.0f %13s\n", Base(programs[k]).c_str(),
                     Median(ms), range(ms, "%.1f-%.1f").c_str(), Median(cpu),
                     range(cpu, "%.1f-%.1f").c_str(), Median(rss), range(rss, "%.0f-%.0f").c_str());
@@ -167,6 +167,7 @@ int Startup(int runs, const std::vector<std::string>& programs) {
     for (std::size_t k = 1; k < n; ++k) {
         auto ratio = [&](double Run::*field) {
             std::vector<double> ratios;
+            ratios.reserve(static_cast<std::size_t>(runs));
             for (int r = 0; r < runs; ++r)
                 ratios.push_back(results[0][static_cast<std::size_t>(r)].*field /
                                  results[k][static_cast<std::size_t>(r)].*field);
@@ -187,7 +188,8 @@ long long CpuTicks(pid_t pid) {
     if (close == std::string::npos) Fail("cannot read /proc/" + std::to_string(pid) + "/stat");
     std::istringstream fields(text.substr(close + 2));
     std::string field;
-    long long utime = 0, stime = 0;
+    long long utime = 0;
+    long long stime = 0;
     // After the name: state is field 3; utime and stime are fields 14 and 15.
     for (int index = 3; index <= 15 && fields >> field; ++index) {
         if (index == 14) utime = std::stoll(field);

@@ -6,6 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MORVALEN_BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -DMORVALEN_WERROR="${MORVALEN_WERROR:-OFF}" \
+cmake -S "$root" -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+      -DMORVALEN_WERROR="${MORVALEN_WERROR:-OFF}" \
       -DMORVALEN_SANITIZE="${MORVALEN_SANITIZE:-OFF}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

@@ -32,7 +32,7 @@ public:
     Index ListIndex(Index list) const override;
     void SetListIndex(Index list, Index row) override;
     std::string Text(Index box) const override;
-    void SetText(Index box, std::string_view text) override;
+    void SetText(Index box, std::string_view value) override;
     std::string Caption(Index option) const override;
     void SetValue(Index option) override;
 

@@ -111,7 +111,9 @@ void WindowLookTest::colours_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QPoint>("point");  // in the control
     QTest::addColumn<QColor>("colour");
-    const QColor window(192, 192, 255), label(255, 192, 128), option(128, 128, 255);
+    const QColor window(192, 192, 255);
+    const QColor label(255, 192, 128);
+    const QColor option(128, 128, 255);
     QTest::newRow("window") << "window" << QPoint(10, 150) << window;
     QTest::newRow("Frame1, right of the bars") << "Frame1" << QPoint(432, 60) << window;
     QTest::newRow("Label1(0), left of its caption") << "Label1(0)" << QPoint(5, 12) << label;

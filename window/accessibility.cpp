@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include "period_button.h"
 
 namespace morvalen {
@@ -154,9 +156,10 @@ private:
 bool IsAnnouncingWindow(const QObject* object) {
     const auto* widget = qobject_cast<const QWidget*>(object);
     if (!widget || !widget->isWindow()) return false;
-    for (const QObject* child : widget->children())
-        if (dynamic_cast<const ReportAnnouncement*>(child)) return true;
-    return false;
+    const QObjectList& children = widget->children();
+    return std::any_of(children.begin(), children.end(), [](const QObject* child) {
+        return dynamic_cast<const ReportAnnouncement*>(child) != nullptr;
+    });
 }
 
 QAccessibleInterface* CreateInterface(const QString& /*className*/, QObject* object) {

@@ -33,7 +33,7 @@ QIcon WindowIcon() {
     const QImage picture = reader.read();
     if (picture.isNull())
         qWarning("morvalen: cannot read the window icon: %s", qPrintable(reader.errorString()));
-    return QIcon(QPixmap::fromImage(picture));
+    return {QPixmap::fromImage(picture)};
 }
 
 }  // namespace

@@ -57,10 +57,12 @@ void WriterList::keyPressEvent(QKeyEvent* event) {
 void WriterList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     // The list view's own step reports the move as a focus change whether or
     // not the list has the focus; the item view's does the rest.
-    if (hasFocus())
+    if (hasFocus()) {
         QListWidget::currentChanged(current, previous);
-    else
-        QAbstractItemView::currentChanged(current, previous);
+        return;
+    }
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the list view's step is the one to skip
+    QAbstractItemView::currentChanged(current, previous);
 }
 
 }  // namespace morvalen
