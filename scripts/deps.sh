@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
-# Usage: scripts/deps.sh [app|test|bench]
+# Usage: scripts/deps.sh [app|test|bench|lint|windows]
 set -euo pipefail
 
 app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
@@ -10,15 +10,29 @@ test_packages=(xvfb xauth dbus at-spi2-core python3-pyatspi python3-gi gir1.2-at
                desktop-file-utils appstream dpkg-dev file strace x11-utils xdotool
                fonts-dejavu-core python3-xlib)
 
+# The format and static checks of scripts/lint.sh.
+lint_packages=(clang-format clang-tidy git)
+
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)
+
+# The format and static checks of scripts/lint.sh.
+lint_packages=(clang-format clang-tidy git)
+
+# The Windows build: the cross compiler, what fetches and builds Qt's source,
+# the installer's maker, and Wine with an X server to test it on.
+windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
+                  qt6-base-dev qt6-base-dev-tools nsis zip wine wine64 xvfb xauth xdotool
+                  x11-utils xclip fonts-liberation2)
 
 wanted=("${app_packages[@]}")
 case "${1:-app}" in
   app) ;;
   test) wanted+=("${test_packages[@]}") ;;
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [app|test|bench]" >&2; exit 2 ;;
+  lint) wanted+=("${lint_packages[@]}") ;;
+  windows) wanted=("${windows_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Builds Morvalen for 64-bit Windows on Debian 12, with Debian's packages only.
+#
+#   scripts/windows.sh         build build-windows/morvalen-<version>-windows-x64.zip
+#                              and build-windows/morvalen-<version>-setup.exe
+#   scripts/windows.sh test    the same, then the tests under Wine
+#   scripts/windows.sh qt      only the Qt for Windows that the build uses
+#
+# Qt for Windows is built once from Debian's own qt6-base source package with
+# the MinGW-w64 cross compiler, and kept in ~/.cache/morvalen/ (or
+# $MORVALEN_QT_CACHE) under a name made of the source version and a hash of
+# how it was configured; a later run finds it there. A cold run takes about
+# 20 minutes on two cores, a warm one a few.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+what=${1:-build}
+case "$what" in
+  build | test | qt) ;;
+  *) echo "usage: scripts/windows.sh [build|test|qt]" >&2; exit 2 ;;
+esac
+
+build=${MORVALEN_WINDOWS_BUILD_DIR:-$root/build-windows}
+cache=${MORVALEN_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvalen}
+toolchain=$root/packaging/windows/mingw-w64-x86_64.cmake
+
+started=$SECONDS
+stage_started=$SECONDS
+# Says how long the stage that just ended took.
+stage_done() {
+  echo "== $1: $((SECONDS - stage_started)) s"
+  stage_started=$SECONDS
+}
+
+"$root/scripts/deps.sh" windows
+stage_done "packages"
+
+# How Qt is configured. Only what the program uses is built: Core, Gui,
+# Widgets and Test, the Windows and offscreen platforms and the Windows
+# styles. The libraries Qt can bring along are its own bundled copies, so
+# nothing but the C++ run time has to travel with the program.
+qt_flags=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=ON
+  -DQT_BUILD_EXAMPLES=OFF
+  -DQT_BUILD_TESTS=OFF
+  -DQT_HOST_PATH=/usr
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_pkg_config=OFF -DFEATURE_zstd=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF -DFEATURE_freetype=ON
+  -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF
+  # Debian's source has no copy of wintab.
+  -DFEATURE_tabletevent=OFF
+  # FEATURE_opengl=OFF still leaves dynamic OpenGL on, which the Windows
+  # platform plugin then fails to compile.
+  -DINPUT_opengl=no
+  # Without Direct2D the DirectWrite font code is left out, and the Windows
+  # platform plugin fails to link unless this is off too.
+  -DFEATURE_directwrite3=OFF
+)
+
+# The source version of Debian's qt6-base, the one the system's Qt (whose host
+# tools the cross build uses) was built from.
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_key=$( (printf '%s\n' "${qt_flags[@]}"; cat "$toolchain") | sha256sum | cut -c1-12)
+qt=$cache/qt-$qt_version-mingw-w64-x86_64-$qt_key
+
+# Fetches Debian's qt6-base source through a private source list, leaving the
+# system's lists as they are, and builds and installs it into $qt.
+build_qt() {
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/morvalen-qt.XXXXXX")
+  trap 'rm -rf "$work"' RETURN
+  mkdir -p "$work/lists/partial" "$work/sources"
+  local list
+  list=$(grep -h -m1 -E '^URIs:|^deb ' /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null |
+         grep -o -m1 -E 'https?://[^ ]+' || true)
+  cat >"$work/sources/debian-source.sources" <<EOF
+Types: deb-src
+URIs: ${list:-http://deb.debian.org/debian}
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/sources"
+                  -o "Dir::State::Lists=$work/lists" -o Debug::NoDropPrivs=true
+                  -o APT::Sandbox::User=root)
+  echo "Fetching Debian's qt6-base $qt_version source"
+  apt-get "${apt_opts[@]}" update -qq
+  (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "qt6-base=$qt_version")
+  dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src" >/dev/null
+  stage_done "Qt source"
+
+  # The toolchain file stays inside the install: Qt's own files refer to it.
+  # The install counts as done only once it is marked complete.
+  rm -rf "$qt"
+  mkdir -p "$qt/lib/cmake"
+  cp "$toolchain" "$qt/lib/cmake/mingw-w64-x86_64.cmake"
+  cmake -S "$work/src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_INSTALL_PREFIX="$qt" "${qt_flags[@]}" >"$work/configure.log" 2>&1 ||
+    { tail -40 "$work/configure.log" >&2; echo "windows.sh: configuring Qt failed" >&2; return 1; }
+  stage_done "Qt configure"
+  cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
+    { tail -40 "$work/build.log" >&2; echo "windows.sh: building Qt failed" >&2; return 1; }
+  stage_done "Qt build"
+  cmake --install "$work/build" >/dev/null
+  stage_done "Qt install"
+}
+
+if [ -f "$qt/.complete" ]; then
+  echo "Qt for Windows: $qt (cached)"
+else
+  mkdir -p "$cache"
+  build_qt
+  touch "$qt/.complete"
+fi
+[ "$what" = qt ] && exit 0
