@@ -72,6 +72,11 @@ QStringList ChooseFontFamilies(const QList<InstalledFamily>& installed,
     return ChooseFontFamilies(fonts);
 }
 
+bool CoversCyrillic(const QFont& font) {
+    return QFontDatabase::writingSystems(QFontInfo(font).family())
+        .contains(QFontDatabase::Cyrillic);
+}
+
 QFont WindowFont() {
     FontLookup fonts;
     fonts.writingSystems = [](const QString& family) {

@@ -58,6 +58,9 @@ QStringList ChooseFontFamilies(const FontLookup& fonts);
 // The same choice over a given list of families.
 QStringList ChooseFontFamilies(const QList<InstalledFamily>& installed, const QString& systemSerif);
 
+// Whether the family a font resolves to on this machine has Cyrillic letters.
+bool CoversCyrillic(const QFont& font);
+
 // The window's font: "Times New Roman" 12 pt, with the families chosen over
 // this machine's fonts.
 QFont WindowFont();
