@@ -11,7 +11,11 @@
 #include <QRadioButton>
 #include <QRegion>
 #include <QScreen>
+#include <QShowEvent>
 #include <QString>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "accessibility.h"
 #include "catalogue.h"
@@ -134,12 +138,38 @@ void Morvalen::PlaceControls() {
     for (std::size_t k = 1; k < options_.size(); ++k) setTabOrder(options_[k - 1], options_[k]);
     setTabOrder(options_[3], lists_[kNames]);
 
-    if (const QScreen* shown = screen()) {
-        // The frame is not known before the window is mapped: centre what it frames.
-        QRect centred = rect();
-        centred.moveCenter(shown->availableGeometry().center());
-        setGeometry(centred);
+    PlaceOnScreen();
+}
+
+// The whole window, frame included, centred on the screen's free area; where
+// it is larger, its top-left corner stays on the area, so the title bar and
+// the close box can always be reached. A top-level move() places the frame's
+// corner, and the window manager is told so. Before the window is shown its
+// frame is not known, and the window is placed as if it had none; once the
+// window manager has framed it, the first expose places it again.
+void Morvalen::PlaceOnScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) return;
+    const QRect area = shown->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    const QPoint corner(area.left() + std::max(0, (area.width() - frame.width()) / 2),
+                        area.top() + std::max(0, (area.height() - frame.height()) / 2));
+    if (pos() != corner) move(corner);
+}
+
+void Morvalen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placedFramed_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+}
+
+bool Morvalen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && !placedFramed_ &&
+        windowHandle()->isExposed()) {
+        placedFramed_ = true;
+        windowHandle()->removeEventFilter(this);
+        PlaceOnScreen();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Morvalen::ApplyLook() {

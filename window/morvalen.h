@@ -42,10 +42,15 @@ public:
     // Shows a text in the report box, its CR LF line breaks as plain lines.
     void ShowText(std::string_view text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreateControls();
     void NameControls();
     void PlaceControls();
+    void PlaceOnScreen();
     void ApplyLook();
 
     std::array<QLabel*, 2> labels_{};
@@ -54,6 +59,8 @@ private:
     QButtonGroup* optionGroup_ = nullptr;
     std::array<QListWidget*, 2> lists_{};
     QPlainTextEdit* report_ = nullptr;
+    // Placed again once the window manager has framed the window.
+    bool placedFramed_ = false;
 };
 
 }  // namespace morvalen
