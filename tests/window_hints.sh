@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # What the window asks of a real desktop's window manager, read from the X
 # server: a fixed size (minimum = maximum = 461 x 351), centred on the
-# screen, a close box and no minimize or maximize button.
-# Usage: window_hints.sh PROGRAM   (runs its own Xvfb)
+# screen with the position given for the frame's corner (gravity NorthWest),
+# a close box and no minimize or maximize button.
+# Usage: window_hints.sh PROGRAM   (runs its own Xvfb; nothing of the
+# caller's environment reaches the program but PATH)
 set -euo pipefail
 program=$1
 if [ -z "${MORVALEN_IN_XVFB:-}" ]; then
-  MORVALEN_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec env -i PATH="$PATH" HOME="$(mktemp -d)" MORVALEN_IN_XVFB=1 \
+      ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+      ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+      xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
+trap 'rm -rf "$HOME"' EXIT
 
 fail() { echo "window hints: $*" >&2; exit 1; }
 
 "$program" 2>/dev/null &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$HOME"' EXIT
 window=
 for _ in $(seq 100); do
   window=$(xdotool search --name 'morvalen\.example' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
@@ -26,8 +32,9 @@ size=$(xprop -id "$window" WM_NORMAL_HINTS)
 echo "$size"
 grep -q 'program specified minimum size: 461 by 351' <<<"$size" || fail "minimum size is not 461 x 351"
 grep -q 'program specified maximum size: 461 by 351' <<<"$size" || fail "maximum size is not 461 x 351"
-# Centred on the 1024 x 768 screen.
+# Centred on the 1024 x 768 screen; with no window manager there is no frame.
 grep -q 'specified location: 281, 208' <<<"$size" || fail "the window is not centred"
+grep -q 'window gravity: NorthWest' <<<"$size" || fail "the position is not the frame's corner"
 
 # _MOTIF_WM_HINTS = flags, functions, decorations, ...
 motif=$(xprop -id "$window" _MOTIF_WM_HINTS)

@@ -1,0 +1,411 @@
+#!/usr/bin/python3
+"""The program's start, tried as a new user and a school's IT person try it.
+
+  startup_cases.py PROGRAM [CASE_NAME_PART]
+
+Each case starts PROGRAM with arguments and an environment of its own, made
+from nothing (nothing of the caller's environment reaches it), on X servers,
+a Wayland compositor and folders this script makes, and checks:
+  - the exit status, and that it was no abort or other signal;
+  - words the message must hold, and that a failure says it in one or two lines;
+  - whether the window appears; a window that appears is closed as a close box
+    closes it and must end the program with status 0;
+  - where the window manager put its frame, for the cases that ask;
+  - what is left afterwards: no process started by the program, nothing in
+    its temporary folder.
+A case name part given on the command line runs only the matching cases.
+"""
+import dataclasses
+import os
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from x11 import close, find_window, frame_of  # noqa: E402
+
+from Xlib import display  # noqa: E402
+
+TITLE = "БЕЛ периоди"
+WAIT = 15  # seconds for a window to appear or a program to end
+FAILURE_LINES = 2
+
+
+@dataclasses.dataclass
+class Case:
+    name: str
+    args: list = dataclasses.field(default_factory=list)
+    # Added to the base environment; None removes a variable.
+    env: dict = dataclasses.field(default_factory=dict)
+    server: str = "x"  # which display: x, x-auth, x-wm-1280x720, x-wm-320x240, x-wm-1024x768,
+    #                     wayland, x+wayland, none
+    status: int = 0  # the exit status, when no window is expected
+    window: bool = False
+    says: list = dataclasses.field(default_factory=list)  # in stderr (or stdout: "out:...")
+    says_once: str = ""  # in stderr exactly once
+    closed_stderr: bool = False
+    file_limit: int = 0
+    placed: bool = False  # the frame must be centred, its corner on the screen
+
+
+UNKNOWN_ARGUMENT = "unknown argument"
+SCALE = ["QT_SCALE_FACTOR", "0.5 to 4"]
+
+CASES = [
+    Case("plain start", window=True),
+    # Qt warns about the runtime folder's permissions once the display is
+    # connected, into descriptor 2, whatever it is by then.
+    Case("standard error closed", env={"MORVALEN_CASE_OPEN_RUNTIME": "1"}, window=True,
+         closed_stderr=True),
+    Case("--help", ["--help"], says=["out:Usage: morvalen", "out:QT_SCALE_FACTOR"]),
+    Case("--version", ["--version"], says=["out:morvalen 1.0.0"]),
+    Case("-reverse", ["-reverse"], status=2, says=[UNKNOWN_ARGUMENT, "'-reverse'"]),
+    Case("-qwindowtitle", ["-qwindowtitle", "Foo"], status=2, says=["'-qwindowtitle'"]),
+    Case("-platform vnc", ["-platform", "vnc"], status=2, says=["'-platform'"]),
+    Case("-platformpluginpath", ["-platformpluginpath", "/tmp"], status=2,
+         says=["'-platformpluginpath'"]),
+    Case("--help with more", ["--help", "extra"], status=2, says=["'extra'"]),
+    Case("an empty argument", [""], status=2, says=[UNKNOWN_ARGUMENT]),
+    Case("scale 0", env={"QT_SCALE_FACTOR": "0"}, status=2, says=SCALE),
+    Case("scale 1e9", env={"QT_SCALE_FACTOR": "1e9"}, status=2, says=SCALE),
+    Case("scale -1", env={"QT_SCALE_FACTOR": "-1"}, status=2, says=SCALE),
+    Case("scale abc", env={"QT_SCALE_FACTOR": "abc"}, status=2, says=SCALE),
+    Case("scale 10", env={"QT_SCALE_FACTOR": "10"}, status=2, says=SCALE),
+    Case("scale 0.5", env={"QT_SCALE_FACTOR": "0.5"}, window=True),
+    Case("scale 4, larger than the screen", env={"QT_SCALE_FACTOR": "4"},
+         server="x-wm-1024x768", window=True, placed=True),
+    Case("no display", env={"DISPLAY": None}, server="none", status=1,
+         says=["no display", "xvfb-run morvalen"]),
+    Case("display with no server", env={"DISPLAY": ":97"}, status=1,
+         says=["could not connect to display :97", "xvfb-run morvalen"]),
+    Case("X authorization refused", env={"XAUTHORITY": None}, server="x-auth", status=1,
+         says=["refused", "XAUTHORITY"]),
+    Case("unknown QT_QPA_PLATFORM", env={"QT_QPA_PLATFORM": "foo"}, status=1,
+         says=['"foo"', "it has:", "xcb"]),
+    Case("no platform plugins on X", env={"MORVALEN_CASE_NO_PLUGINS": "1"}, status=1,
+         says=['"xcb"', "qt6-qpa-plugins"]),
+    Case("no platform plugins on Wayland", env={"MORVALEN_CASE_NO_PLUGINS": "1"},
+         server="wayland", status=1, says=['"wayland"', "qt6-wayland"]),
+    Case("linuxfb without a framebuffer", env={"QT_QPA_PLATFORM": "linuxfb"}, server="none",
+         status=1, says=["no screen"]),
+    Case("fatal warnings, no server", env={"QT_FATAL_WARNINGS": "1", "DISPLAY": ":97"},
+         status=1, says=["could not connect to display :97"]),
+    Case("fatal warnings, a display", env={"QT_FATAL_WARNINGS": "1"}, window=True),
+    Case("too few files", file_limit=8, status=1, says=["ulimit -n"]),
+    Case("no Cyrillic font", env={"MORVALEN_CASE_NO_FONTS": "1"}, window=True,
+         says_once="fonts-liberation2"),
+    Case("no session bus", env={"DBUS_SESSION_BUS_ADDRESS": None}, window=True),
+    Case("no runtime folder", env={"XDG_RUNTIME_DIR": None}, window=True),
+    Case("centred on 1024 x 768", server="x-wm-1024x768", window=True, placed=True),
+    Case("scale 2 on 1280 x 720", env={"QT_SCALE_FACTOR": "2"}, server="x-wm-1280x720",
+         window=True, placed=True),
+    Case("larger than 320 x 240", server="x-wm-320x240", window=True, placed=True),
+    Case("Wayland alone", server="wayland", window=True),
+    Case("Wayland and X: the window goes to X", server="x+wayland", window=True),
+]
+
+
+def fail(case, message):
+    raise AssertionError(f"{case.name}: {message}")
+
+
+class Servers:
+    """The X servers, window managers and the compositor the cases run on,
+    each started the first time a case needs it."""
+
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.processes = []
+        self.displays = {}
+
+    def _xvfb(self, size, auth=None):
+        read, write = os.pipe()
+        command = ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{size}x24",
+                   "-nolisten", "tcp", "-noreset"]
+        if auth:
+            command += ["-auth", auth]
+        server = subprocess.Popen(command, pass_fds=[write], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.processes.append(server)
+        with os.fdopen(read) as answer:
+            number = answer.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        return ":" + number
+
+    def _window_manager(self, name):
+        size = name.rsplit("-", 1)[1]
+        d = self._xvfb(size)
+        env = {"PATH": os.environ["PATH"], "HOME": self.scratch, "DISPLAY": d}
+        self.processes.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        # Ready when it has taken the root window's substructure.
+        deadline = time.monotonic() + WAIT
+        connection = display.Display(d)
+        check = connection.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        while connection.screen().root.get_full_property(check, 0) is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("openbox did not start")
+            time.sleep(0.1)
+        connection.close()
+        return d
+
+    def _weston(self):
+        runtime = tempfile.mkdtemp(prefix="weston-", dir=self.scratch)
+        os.chmod(runtime, 0o700)
+        socket = "morvalen-test"
+        env = {"PATH": os.environ["PATH"], "HOME": self.scratch, "XDG_RUNTIME_DIR": runtime}
+        self.processes.append(subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", f"--socket={socket}", "--idle-time=0"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        deadline = time.monotonic() + WAIT
+        while not os.path.exists(os.path.join(runtime, socket)):
+            if time.monotonic() > deadline:
+                raise RuntimeError("weston did not start")
+            time.sleep(0.1)
+        return {"runtime": runtime, "socket": socket}
+
+    def get(self, name):
+        if name not in self.displays:
+            if name == "x":
+                self.displays[name] = self._xvfb("1024x768")
+            elif name == "x-auth":
+                cookies = os.path.join(self.scratch, "xauthority")
+                subprocess.run(["xauth", "-q", "-f", cookies, "add", ":0", ".",
+                                uuid.uuid4().hex], check=True, stderr=subprocess.DEVNULL)
+                self.displays[name] = self._xvfb("1024x768", auth=cookies)
+            elif name.startswith("x-wm-"):
+                self.displays[name] = self._window_manager(name)
+            elif name == "wayland":
+                self.displays[name] = self._weston()
+        return self.displays[name]
+
+    def stop(self):
+        for process in reversed(self.processes):
+            process.terminate()
+        for process in self.processes:
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+def environment(case, servers, home, temporary, runtime, mark):
+    """The case's whole environment: nothing comes from the caller's."""
+    env = {"PATH": "/usr/bin:/bin", "HOME": home, "TMPDIR": temporary, "LANG": "C.UTF-8",
+           "XDG_RUNTIME_DIR": runtime, "MORVALEN_CASE_MARK": mark,
+           # A session bus address that leads nowhere: the program must not
+           # start one of its own either way.
+           "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(home, "no-bus")}
+    for variable in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+        if variable in os.environ:
+            env[variable] = os.environ[variable]
+    server = case.server
+    if server.startswith("x") and server != "x+wayland":
+        env["DISPLAY"] = servers.get(server)
+    if server in ("wayland", "x+wayland"):
+        wayland = servers.get("wayland")
+        env["XDG_RUNTIME_DIR"] = wayland["runtime"]
+        env["WAYLAND_DISPLAY"] = wayland["socket"]
+        env["WAYLAND_DEBUG"] = "client"
+        if server == "x+wayland":
+            env["DISPLAY"] = servers.get("x")
+    for variable, value in case.env.items():
+        if value is None:
+            env.pop(variable, None)
+        else:
+            env[variable] = value
+    return env
+
+
+def prepare_program(case, program, env, scratch):
+    """The program as the case runs it: a copy with no platform plugins to
+    find, or the program itself."""
+    if env.pop("MORVALEN_CASE_NO_FONTS", None):
+        fonts = os.path.join(scratch, "no-fonts")
+        os.makedirs(os.path.join(fonts, "dir"), exist_ok=True)
+        with open(os.path.join(fonts, "fonts.conf"), "w") as conf:
+            conf.write(f"<?xml version='1.0'?><fontconfig><dir>{fonts}/dir</dir>"
+                       f"<cachedir>{fonts}/cache</cachedir></fontconfig>")
+        env["FONTCONFIG_FILE"] = os.path.join(fonts, "fonts.conf")
+    if env.pop("MORVALEN_CASE_OPEN_RUNTIME", None):
+        os.chmod(env["XDG_RUNTIME_DIR"], 0o755)
+    if not env.pop("MORVALEN_CASE_NO_PLUGINS", None):
+        return program
+    alone = os.path.join(scratch, "no-plugins")
+    os.makedirs(os.path.join(alone, "empty"), exist_ok=True)
+    copy = os.path.join(alone, "morvalen")
+    shutil.copy(program, copy)
+    with open(os.path.join(alone, "qt.conf"), "w") as conf:
+        conf.write(f"[Paths]\nPlugins={alone}/empty\n")
+    return copy
+
+
+def left_behind(mark):
+    """Processes that carry the case's mark in their environment."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/environ", "rb") as environ:
+                if f"MORVALEN_CASE_MARK={mark}".encode() in environ.read().split(b"\0"):
+                    with open(f"/proc/{pid}/comm") as comm:
+                        found.append((int(pid), comm.read().strip()))
+        except OSError:
+            continue
+    return found
+
+
+def check_placement(case, d, window):
+    root = d.screen().root
+    frame = frame_of(d, window)
+    deadline = time.monotonic() + WAIT
+    while True:
+        geometry = frame.get_geometry()
+        corner = root.translate_coords(frame, 0, 0)
+        screen = (d.screen().width_in_pixels, d.screen().height_in_pixels)
+        # Centred; where larger than the screen, its corner on the screen.
+        expected = (max(0, (screen[0] - geometry.width) // 2),
+                    max(0, (screen[1] - geometry.height) // 2))
+        # Within a pixel: frame borders may fall between logical pixels.
+        if (abs(corner.x - expected[0]) <= 1 and abs(corner.y - expected[1]) <= 1):
+            return f"frame {geometry.width} x {geometry.height} at {corner.x}, {corner.y}"
+        if time.monotonic() > deadline:
+            fail(case, f"the frame ({geometry.width} x {geometry.height}) is at "
+                       f"{corner.x}, {corner.y}, not {expected[0]}, {expected[1]} on a "
+                       f"{screen[0]} x {screen[1]} screen")
+        time.sleep(0.1)
+
+
+def run(case, program, servers, scratch):
+    home = tempfile.mkdtemp(prefix="home-", dir=scratch)
+    temporary = tempfile.mkdtemp(prefix="tmp-", dir=scratch)
+    runtime = tempfile.mkdtemp(prefix="runtime-", dir=scratch)
+    mark = uuid.uuid4().hex
+    env = environment(case, servers, home, temporary, runtime, mark)
+    started = prepare_program(case, program, env, scratch)
+
+    def limits():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        if case.file_limit:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (case.file_limit, case.file_limit))
+        if case.closed_stderr:
+            os.close(2)
+
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        process = subprocess.Popen([started] + case.args, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=out, stderr=None if case.closed_stderr else err,
+                                   preexec_fn=limits, cwd=home)
+        seen = ""
+        try:
+            if case.window:
+                seen = see_window(case, env, process, err)
+            status = process.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            fail(case, f"still running after {WAIT} s" + (" with no window" if not seen else ""))
+        finally:
+            if process.poll() is None:
+                process.kill()
+        out.seek(0)
+        err.seek(0)
+        stdout = out.read().decode("utf-8", "replace")
+        stderr = err.read().decode("utf-8", "replace")
+
+    # A Wayland window has no close box to press from outside: it is ended.
+    ended_from_outside = case.server == "wayland" and case.window
+    if status < 0 and not (ended_from_outside and status == -signal.SIGTERM):
+        fail(case, f"ended by signal {-status}; stderr:\n{stderr}")
+    expected = 0 if case.window else case.status
+    if status != expected and not ended_from_outside:
+        fail(case, f"status {status}, not {expected}; stderr:\n{stderr}")
+    for words in case.says:
+        where, text = (stdout, words[4:]) if words.startswith("out:") else (stderr, words)
+        if text not in where:
+            fail(case, f"'{text}' is not in what it said:\n{stdout}{stderr}")
+    if case.says_once and stderr.count(case.says_once) != 1:
+        fail(case, f"'{case.says_once}' is said {stderr.count(case.says_once)} times:\n{stderr}")
+    if status in (1, 2):
+        lines = [line for line in stderr.splitlines() if line.startswith("morvalen:")]
+        if not 1 <= len(lines) <= FAILURE_LINES or "einstall" in stderr:
+            fail(case, f"the failure is not said in one or two lines of its own:\n{stderr}")
+
+    time.sleep(0.3)  # a daemon started on the way would have forked by now
+    remaining = left_behind(mark)
+    for pid, _ in remaining:
+        os.kill(pid, signal.SIGKILL)
+    if remaining:
+        fail(case, "left running: " + ", ".join(f"{name} ({pid})" for pid, name in remaining))
+    leftovers = os.listdir(temporary)
+    if leftovers:
+        fail(case, f"left in its temporary folder: {', '.join(leftovers)}")
+    outcome = f"status {status}"
+    return outcome + (f"; {seen}" if seen else "")
+
+
+def see_window(case, env, process, err):
+    """Waits for the window, checks where it stands, and closes it."""
+    deadline = time.monotonic() + WAIT
+    if case.server == "wayland":
+        # The compositor has no outside view: the protocol log shows the
+        # window given its title and drawn.
+        while time.monotonic() < deadline and process.poll() is None:
+            err.seek(0)
+            log = err.read().decode("utf-8", "replace")
+            if re.search(r"xdg_toplevel@\d+\.set_title\(\"[^\"]*" + TITLE, log) and \
+                    re.search(r"wl_surface@\d+\.attach\(wl_buffer@", log):
+                process.terminate()
+                return "shown on Wayland (titled and drawn)"
+            time.sleep(0.1)
+        fail(case, "no window was titled and drawn on Wayland")
+    d = display.Display(env["DISPLAY"])
+    try:
+        window = find_window(d, TITLE, deadline)
+        if window is None:
+            fail(case, "no window appeared" +
+                 ("" if process.poll() is None else f"; it ended with {process.returncode}"))
+        geometry = window.get_geometry()
+        seen = f"window {geometry.width} x {geometry.height}"
+        if case.placed:
+            seen += "; " + check_placement(case, d, window)
+        if not close(d, window):
+            fail(case, "the window does not take WM_DELETE_WINDOW")
+        return seen
+    finally:
+        d.close()
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        print("usage: startup_cases.py PROGRAM [CASE_NAME_PART]", file=sys.stderr)
+        return 2
+    program = os.path.realpath(sys.argv[1])
+    chosen = [case for case in CASES if len(sys.argv) < 3 or sys.argv[2] in case.name]
+    scratch = tempfile.mkdtemp(prefix="morvalen-startup-")
+    servers = Servers(scratch)
+    failures = []
+    try:
+        for case in chosen:
+            began = time.monotonic()
+            try:
+                outcome = run(case, program, servers, scratch)
+                print(f"ok    {case.name}: {outcome} ({time.monotonic() - began:.1f} s)")
+            except AssertionError as error:
+                failures.append(str(error))
+                print(f"FAIL  {error}")
+    finally:
+        servers.stop()
+        shutil.rmtree(scratch, ignore_errors=True)
+    print(f"{len(chosen) - len(failures)} of {len(chosen)} start-up cases behave")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
