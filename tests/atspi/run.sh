@@ -58,7 +58,12 @@ DISPLAY=":$(head -n 1 "$work/display")"
 export DISPLAY
 
 # Started inside the session, the accessibility bus and the registry inherit
-# DISPLAY; the registry needs it to deliver the test's mouse clicks. A bus of
-# the caller's desktop must not be used instead.
-unset AT_SPI_BUS_ADDRESS
-dbus-run-session -- "$python" "$here/screen_reader.py" "$program"
+# DISPLAY; the registry needs it to deliver the test's mouse clicks. Nothing
+# else of the caller's environment comes in: not a bus of the caller's
+# desktop, nor a Qt setting.
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
+    ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
+    dbus-run-session -- "$python" "$here/screen_reader.py" "$program"
