@@ -35,8 +35,15 @@ double TextToNumber(std::string_view text) {
     const auto [end, error] =
         std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::fixed);
     if (error == std::errc::invalid_argument) return 0.0;  // a point with no digits
-    // Only a magnitude beyond the double range fails here; such a text means "very large".
-    if (error == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+    // Out of range, the number is too large for a double, or too close to
+    // zero for one: the nearest double is infinity, or zero. A digit other
+    // than 0 before the point tells which.
+    if (error == std::errc::result_out_of_range) {
+        const std::string_view whole = rest.substr(0, rest.find('.'));
+        value = whole.find_first_not_of('0') == std::string_view::npos
+                    ? 0.0
+                    : std::numeric_limits<double>::infinity();
+    }
     return negative ? -value : value;
 }
 

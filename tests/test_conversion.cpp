@@ -15,7 +15,8 @@ class ConversionTest : public QObject {
 private slots:
     void textToNumber_data();
     void textToNumber();
-    void hugeNumberIsInfinite();
+    void outOfRange_data();
+    void outOfRange();
     void toIndex_data();
     void toIndex();
 };
@@ -50,10 +51,31 @@ void ConversionTest::textToNumber() {
         number);
 }
 
-void ConversionTest::hugeNumberIsInfinite() {
-    const std::string digits(400, '9');
-    QCOMPARE(TextToNumber(digits), std::numeric_limits<double>::infinity());
-    QCOMPARE(TextToNumber("-" + digits), -std::numeric_limits<double>::infinity());
+void ConversionTest::outOfRange_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("number");
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QByteArray nines(400, '9');
+    const QByteArray zeros(400, '0');
+    QTest::newRow("huge") << nines << infinity;
+    QTest::newRow("huge, negative") << "-" + nines << -infinity;
+    QTest::newRow("huge with a fraction") << nines + ".5" << infinity;
+    QTest::newRow("below the smallest double") << "0." + zeros + "1" << 0.0;
+    QTest::newRow("below the smallest double, no leading zero") << "." + zeros + "1" << 0.0;
+    QTest::newRow("below the smallest double, zeros before the point") << "000." + zeros + "1"
+                                                                       << 0.0;
+    QTest::newRow("below the smallest double, negative") << "-0." + zeros + "1" << -0.0;
+    // 1e-310 lies between the smallest double and the smallest normal one.
+    QTest::newRow("denormal") << "0." + QByteArray(309, '0') + "1" << 1e-310;
+}
+
+void ConversionTest::outOfRange() {
+    QFETCH(QByteArray, text);
+    QFETCH(double, number);
+    const double read =
+        TextToNumber(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QCOMPARE(read, number);
+    QCOMPARE(std::signbit(read), std::signbit(number));
 }
 
 void ConversionTest::toIndex_data() {
