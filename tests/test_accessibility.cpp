@@ -327,7 +327,7 @@ void AccessibilityTest::actionDoesWhatAClickDoes_data() {
     QTest::addColumn<int>("firstPeriod");
     QTest::addColumn<Way>("way");
     QTest::addColumn<int>("target");
-    QTest::addColumn<int>("writesExtra");  // report writes the action adds to the click's
+    QTest::addColumn<int>("writesExtra");  // report writes the action makes beyond the click's
 
     QTest::newRow("toggle a period on a fresh window")
         << kNone << kNone << Way::TogglePeriod << 2 << 0;
@@ -351,12 +351,14 @@ void AccessibilityTest::actionDoesWhatAClickDoes_data() {
         << kNone << 1 << Way::SelectRowOfTable << 20 << 0;
     QTest::newRow("toggle another writer's row after a period")
         << kNone << 2 << Way::ToggleRowCell << 5 << 0;
-    QTest::newRow("toggle the selected row") << 20 << kNone << Way::ToggleRowCell << 20 << 0;
-    // The table clears the selection before it selects, so choosing the
-    // chosen writer again shows the report again where a click does not:
-    // one more write of the same report, and the same outcome.
+    // Toggling the chosen row asks to unchoose it, which a single-choice list
+    // refuses: nothing happens, where a mouse click on the chosen writer
+    // writes the same report again. The same outcome, one write fewer.
+    QTest::newRow("toggle the selected row") << 20 << kNone << Way::ToggleRowCell << 20 << -1;
+    // The table clears the selection before it selects it again: one write
+    // of the same report, as a mouse click on the chosen writer makes.
     QTest::newRow("select the selected row through the table")
-        << 20 << kNone << Way::SelectRowOfTable << 20 << 1;
+        << 20 << kNone << Way::SelectRowOfTable << 20 << 0;
 }
 
 void AccessibilityTest::actionDoesWhatAClickDoes() {

@@ -73,6 +73,8 @@ private slots:
     void clickOnWriter();
     void clickOnPeriod_data();
     void clickOnPeriod();
+    void clickOnChosenWriter_data();
+    void clickOnChosenWriter();
     void keysInList_data();
     void keysInList();
     void tabbingIntoListChangesNothing();
@@ -140,6 +142,61 @@ void WindowInputTest::clickOnPeriod() {
     window->List1(kNames)->scrollToTop();
     ClickPeriod(*window, period, x);
     VerifyShows(*form, period, LastRowOf(period));
+}
+
+void WindowInputTest::clickOnChosenWriter_data() {
+    QTest::addColumn<QString>("before");  // how the writer came to be chosen
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("writes");  // times the report reaches the box
+    QTest::newRow("click on the writer a period click chose") << "period 3"
+                                                              << "click" << 1;
+    QTest::newRow("click on the writer clicked before") << "writer 20"
+                                                        << "click" << 1;
+    QTest::newRow("Ctrl+click on the chosen writer") << "writer 20"
+                                                     << "ctrl-click" << 1;
+    QTest::newRow("double click on a new writer: one click") << "period 3"
+                                                             << "double-click" << 1;
+    QTest::newRow("Up on the first row changes nothing") << "writer 0"
+                                                         << "Up" << 0;
+    QTest::newRow("Home on the first row changes nothing") << "writer 0"
+                                                           << "Home" << 0;
+}
+
+// A mouse click on the chosen writer is a writer click like any other: the
+// report is written again. Keys that move nowhere click nothing.
+void WindowInputTest::clickOnChosenWriter() {
+    QFETCH(QString, before);
+    QFETCH(QString, action);
+    QFETCH(int, writes);
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
+    const int number = before.section(' ', 1).toInt();
+    int row = number;
+    if (before.startsWith("period")) {
+        ClickPeriod(*window, number);
+        row = LastRowOf(number);
+    } else {
+        ClickWriter(*window, number);
+    }
+    QListWidget* list = window->List1(kNames);
+    list->setFocus();
+    if (action == "double-click") row = 20;  // of period 1, not the chosen one
+    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
+
+    list->scrollToItem(list->item(row));
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    if (action == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (action == "ctrl-click")
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    if (action == "double-click") {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    if (action == "Up") QTest::keyClick(list, Qt::Key_Up);
+    if (action == "Home") QTest::keyClick(list, Qt::Key_Home);
+
+    QCOMPARE(shown.count(), writes);
+    VerifyShows(*form, PeriodOf(Index(row)), row);
 }
 
 void WindowInputTest::keysInList_data() {

@@ -23,7 +23,6 @@
 #include "look.h"
 #include "period_button.h"
 #include "period_frame.h"
-#include "writer_list.h"
 
 namespace morvalen {
 
@@ -76,7 +75,7 @@ void Morvalen::CreateControls() {
         optionGroup_->addButton(button, static_cast<int>(k));
     }
 
-    for (QListWidget*& list : lists_) list = new WriterList(this);
+    for (WriterList*& list : lists_) list = new WriterList(this);
     for (const catalogue::Writer& writer : catalogue::kWriters) {
         lists_[kNames]->addItem(QString::fromUtf8(writer.name));
         lists_[kCodes]->addItem(QString::fromUtf8(writer.code));

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "controls.h"
+#include "writer_list.h"
 
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 
@@ -34,7 +34,7 @@ public:
     QRadioButton* Option1(Index index) const {
         return options_.at(static_cast<std::size_t>(index));
     }
-    QListWidget* List1(Index index) const { return lists_.at(static_cast<std::size_t>(index)); }
+    WriterList* List1(Index index) const { return lists_.at(static_cast<std::size_t>(index)); }
     QPlainTextEdit* Text1(Index index) const;
     // The four period buttons as one group; a button's id is its Index.
     QButtonGroup* Option1Group() const { return optionGroup_; }
@@ -57,7 +57,7 @@ private:
     QGroupBox* frame_ = nullptr;
     std::array<QRadioButton*, 4> options_{};
     QButtonGroup* optionGroup_ = nullptr;
-    std::array<QListWidget*, 2> lists_{};
+    std::array<WriterList*, 2> lists_{};
     QPlainTextEdit* report_ = nullptr;
     // Placed again once the window manager has framed the window.
     bool placedFramed_ = false;

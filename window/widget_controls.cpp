@@ -38,8 +38,12 @@ WidgetControls::WidgetControls(Morvalen& window)
         Dispatch dispatch(*this);
         handlers_.OnPeriodClick(static_cast<Index>(id));
     });
+    // A new choice in the list, by mouse or key, and a mouse click on the
+    // writer who is chosen already.
     connect(window_.List1(kNames), &QListWidget::itemSelectionChanged, this,
-            [this] { ListSelectionChanged(kNames); });
+            [this] { RaiseListClick(kNames); });
+    connect(window_.List1(kNames), &WriterList::chosenRowClicked, this,
+            [this] { RaiseListClick(kNames); });
 }
 
 WidgetControls::~WidgetControls() = default;
@@ -47,7 +51,7 @@ WidgetControls::~WidgetControls() = default;
 // The selection, not the current row, drives the list's Click: on a mouse
 // press Qt moves the current row before the selection, and on gaining focus
 // it makes a row current without selecting it.
-void WidgetControls::ListSelectionChanged(Index list) {
+void WidgetControls::RaiseListClick(Index list) {
     if (selectingFromCode_ || ListIndex(list) < 0) return;
     Dispatch dispatch(*this);
     handlers_.OnWriterClick(list);

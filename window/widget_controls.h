@@ -39,7 +39,7 @@ public:
 private:
     class Dispatch;
 
-    void ListSelectionChanged(Index list);
+    void RaiseListClick(Index list);
     void ShowText();
 
     Morvalen& window_;

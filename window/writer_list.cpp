@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace morvalen {
 
@@ -28,6 +29,28 @@ QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelInd
     if (!index.isValid() || selectionModel()->isSelected(index)) return Flag::NoUpdate;
     // Toggling a row that is not chosen chooses it.
     return Flag::ClearAndSelect;
+}
+
+void WriterList::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    pressedChosen_ = event->button() == Qt::LeftButton && selectionModel()->isSelected(pressed)
+                         ? QPersistentModelIndex(pressed)
+                         : QPersistentModelIndex();
+    QListWidget::mousePressEvent(event);
+}
+
+void WriterList::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressedChosen_ = QPersistentModelIndex();
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+void WriterList::mouseReleaseEvent(QMouseEvent* event) {
+    const QPersistentModelIndex pressed = pressedChosen_;
+    pressedChosen_ = QPersistentModelIndex();
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && pressed.isValid() &&
+        indexAt(event->position().toPoint()) == pressed && selectionModel()->isSelected(pressed))
+        emit chosenRowClicked();
 }
 
 QModelIndex WriterList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -2,6 +2,7 @@
 #define MORVALEN_WINDOW_WRITER_LIST_H
 
 #include <QListWidget>
+#include <QPersistentModelIndex>
 
 namespace morvalen {
 
@@ -15,10 +16,21 @@ namespace morvalen {
 //   or would start from the first row whatever the key (End with no row
 //   current).
 class WriterList final : public QListWidget {
+    Q_OBJECT
+
 public:
     explicit WriterList(QWidget* parent = nullptr);
 
+signals:
+    // A mouse click on the row that was chosen already: the choice does not
+    // change, yet the user clicked a writer. (A double click's second click
+    // is no new choice, and keys that change nothing say nothing.)
+    void chosenRowClicked();
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -27,6 +39,10 @@ protected:
     // when the list has the focus: a period click moves the row while the
     // user stays on the period.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    // The chosen row a left-button press landed on, until its release.
+    QPersistentModelIndex pressedChosen_;
 };
 
 }  // namespace morvalen
