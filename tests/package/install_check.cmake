@@ -30,7 +30,9 @@ set(expected
     share/icons/hicolor/32x32/apps/${ID}.png
     share/icons/hicolor/scalable/apps/${ID}.svg
     share/metainfo/${ID}.metainfo.xml
-    share/doc/morvalen/LICENSE)
+    share/doc/morvalen/copyright
+    share/doc/morvalen/changelog.gz
+    share/man/man1/morvalen.1.gz)
 set(failures "")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${root}/${prefix}/${path}")
