@@ -8,7 +8,7 @@ app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins lib
               fonts-liberation2)
 test_packages=(xvfb xauth dbus at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
                desktop-file-utils appstream dpkg-dev file strace x11-utils xdotool
-               fonts-dejavu-core python3-xlib)
+               fonts-dejavu-core python3-xlib lintian)
 
 # The format and static checks of scripts/lint.sh.
 lint_packages=(clang-format clang-tidy git)
