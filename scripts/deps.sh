@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
+# Run by a user without sudo, it prints the command for root and exits 1.
 # Usage: scripts/deps.sh [app|test|bench|lint|windows]
 set -euo pipefail
 
@@ -48,9 +49,19 @@ if ! command -v apt-get >/dev/null 2>&1; then
   exit 1
 fi
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# Root installs directly, anyone else through sudo. Where sudo is missing (as
+# when Debian was installed with a root password), say what root should run.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "morvalen: these Debian packages are missing: ${missing[*]}" >&2
+    echo "morvalen: there is no sudo here; install them as root (su asks for root's password), then run the same command again:" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
