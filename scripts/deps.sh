@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
+# Run by a user without sudo, it prints the command for root and exits 1.
 # Usage: scripts/deps.sh [app|test|bench|lint|windows]
 set -euo pipefail
 
@@ -8,16 +9,13 @@ app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins lib
               fonts-liberation2)
 test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
-               xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland)
+               xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
 
 # The format and static checks of scripts/lint.sh.
 lint_packages=(clang-format clang-tidy git)
 
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)
-
-# The format and static checks of scripts/lint.sh.
-lint_packages=(clang-format clang-tidy git)
 
 # The Windows build: the cross compiler, what fetches and builds Qt's source,
 # the installer's maker, and Wine with an X server to test it on.
@@ -48,9 +46,19 @@ if ! command -v apt-get >/dev/null 2>&1; then
   exit 1
 fi
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# Root installs directly, anyone else through sudo. Where sudo is missing (as
+# when Debian was installed with a root password), say what root should run.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "morvalen: these Debian packages are missing: ${missing[*]}" >&2
+    echo "morvalen: there is no sudo here; install them as root (su asks for root's password), then run the same command again:" >&2
+    echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends ${missing[*]}'" >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

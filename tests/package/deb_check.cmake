@@ -48,15 +48,18 @@ foreach(path
         usr/share/applications/${ID}.desktop
         usr/share/icons/hicolor/32x32/apps/${ID}.png
         usr/share/icons/hicolor/scalable/apps/${ID}.svg
-        usr/share/metainfo/${ID}.metainfo.xml)
+        usr/share/metainfo/${ID}.metainfo.xml
+        usr/share/doc/morvalen/copyright
+        usr/share/doc/morvalen/changelog.gz
+        usr/share/man/man1/morvalen.1.gz)
   if(NOT path IN_LIST paths)
     string(APPEND failures "missing from the package: /${path}\n")
   endif()
 endforeach()
 
-execute_process(COMMAND "${dpkg_deb}" -f "${debs}" Package Version Maintainer Description Depends
-                OUTPUT_VARIABLE control)
-foreach(field Package Version Maintainer Description Depends)
+set(fields Package Version Maintainer Description Depends Recommends)
+execute_process(COMMAND "${dpkg_deb}" -f "${debs}" ${fields} OUTPUT_VARIABLE control)
+foreach(field IN LISTS fields)
   if(control MATCHES "(^|\n)${field}: ([^\n]*)")
     set(${field} "${CMAKE_MATCH_2}")
   else()
@@ -73,11 +76,17 @@ endif()
 if(NOT Maintainer MATCHES "<[^>]+@[^>]+>$")
   string(APPEND failures "Maintainer '${Maintainer}' has no address\n")
 endif()
-# The font is named by hand; the Qt libraries only reach Depends through
-# shlibdeps reading the binary.
-foreach(package fonts-liberation2 libqt6core6 libqt6gui6 libqt6widgets6)
-  if(NOT Depends MATCHES "(^|, )${package}( |,|$)")
-    string(APPEND failures "Depends does not name ${package}: ${Depends}\n")
+# What the program loads but does not link is named by hand; the Qt
+# libraries only reach Depends through shlibdeps reading the binary.
+foreach(relation
+        "Depends fonts-liberation2" "Depends qt6-qpa-plugins" "Depends qt6-translations-l10n"
+        "Depends libqt6core6" "Depends libqt6gui6" "Depends libqt6widgets6"
+        "Recommends qt6-wayland")
+  separate_arguments(relation)
+  list(GET relation 0 field)
+  list(GET relation 1 package)
+  if(NOT ${field} MATCHES "(^|, )${package}( |,|$)")
+    string(APPEND failures "${field} does not name ${package}: ${${field}}\n")
   endif()
 endforeach()
 

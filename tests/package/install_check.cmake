@@ -30,7 +30,9 @@ set(expected
     share/icons/hicolor/32x32/apps/${ID}.png
     share/icons/hicolor/scalable/apps/${ID}.svg
     share/metainfo/${ID}.metainfo.xml
-    share/doc/morvalen/LICENSE)
+    share/doc/morvalen/copyright
+    share/doc/morvalen/changelog.gz
+    share/man/man1/morvalen.1.gz)
 set(failures "")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${root}/${prefix}/${path}")
@@ -63,6 +65,30 @@ file(STRINGS "${root}/${prefix}/share/applications/${ID}.desktop" icon REGEX "^I
 if(NOT icon STREQUAL "Icon=${ID}")
   string(APPEND failures "the desktop entry names the icon '${icon}', not Icon=${ID}\n")
 endif()
+# The projector action: listed in Actions, named in Bulgarian, and starting
+# the program enlarged, at a scale factor that it accepts (up to 4).
+file(READ "${root}/${prefix}/share/applications/${ID}.desktop" entry)
+if(NOT entry MATCHES "\nActions=([^\n]*;)?projector;")
+  string(APPEND failures "the desktop entry's Actions do not list projector\n")
+endif()
+string(FIND "${entry}" "\n[Desktop Action projector]\n" start)
+if(start EQUAL -1)
+  string(APPEND failures "the desktop entry has no [Desktop Action projector] group\n")
+else()
+  string(SUBSTRING "${entry}" ${start} -1 action)
+  string(SUBSTRING "${action}" 1 -1 action)
+  string(FIND "${action}" "\n[" end)
+  string(SUBSTRING "${action}" 0 ${end} action)
+  if(NOT action MATCHES "\nName\\[bg\\]=[^\n]")
+    string(APPEND failures "the projector action has no Bulgarian name:\n${action}\n")
+  endif()
+  if(NOT action MATCHES "\nExec=env QT_SCALE_FACTOR=([0-9.]+) morvalen(\n|$)")
+    string(APPEND failures "the projector action does not run morvalen with QT_SCALE_FACTOR set:\n${action}\n")
+  elseif(CMAKE_MATCH_1 LESS_EQUAL 1 OR CMAKE_MATCH_1 GREATER 4)
+    string(APPEND failures "the projector action's scale factor ${CMAKE_MATCH_1} is not above 1 and at most 4\n")
+  endif()
+endif()
+
 file(READ "${root}/${prefix}/share/metainfo/${ID}.metainfo.xml" metainfo)
 if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">${ID}\\.desktop</launchable>")
   string(APPEND failures "the metainfo does not launch ${ID}.desktop\n")
