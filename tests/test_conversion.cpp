@@ -62,8 +62,8 @@ void ConversionTest::outOfRange_data() {
     QTest::newRow("huge with a fraction") << nines + ".5" << infinity;
     QTest::newRow("below the smallest double") << "0." + zeros + "1" << 0.0;
     QTest::newRow("below the smallest double, no leading zero") << "." + zeros + "1" << 0.0;
-    QTest::newRow("below the smallest double, zeros before the point") << "000." + zeros + "1"
-                                                                       << 0.0;
+    QTest::newRow("below the smallest double, zeros before the point")
+        << "000." + zeros + "1" << 0.0;
     QTest::newRow("below the smallest double, negative") << "-0." + zeros + "1" << -0.0;
     // 1e-310 lies between the smallest double and the smallest normal one.
     QTest::newRow("denormal") << "0." + QByteArray(309, '0') + "1" << 1e-310;

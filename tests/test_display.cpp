@@ -28,6 +28,7 @@ using namespace morvalen;
 using morvalen::test::AddDesignedGeometryRows;
 using morvalen::test::Control;
 using morvalen::test::ExpectedReport;
+using morvalen::test::GeometryMismatch;
 using morvalen::test::Lines;
 using morvalen::test::MissingGlyphs;
 using morvalen::test::OpenForm;
@@ -56,6 +57,7 @@ private slots:
     void captionFitsItsControl_data();
     void captionFitsItsControl();
     void noListRowIsCut();
+    void listShowsWholeRows();
     void textsAreTheCatalogues();
 };
 
@@ -82,7 +84,8 @@ void DisplayTest::logicalLayoutKept() {
     QFETCH(QRect, geometry);
     auto form = OpenForm();
     Morvalen* const window = &form->window;
-    QCOMPARE(Control(*window, control)->geometry(), geometry);
+    const QString mismatch = GeometryMismatch(Control(*window, control), control, geometry);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void DisplayTest::optionCaptionFitsItsBar_data() {
@@ -155,6 +158,25 @@ void DisplayTest::noListRowIsCut() {
                  qPrintable(name));
         QVERIFY2(metrics.height() <= cell.height(), qPrintable(name));
         QCOMPARE(MissingGlyphs(metrics, name), QString());
+    }
+}
+
+// Like a desktop's list box, the list shows whole rows only, wherever it is
+// scrolled to: no sliver of a row under the last one.
+void DisplayTest::listShowsWholeRows() {
+    auto form = OpenForm();
+    QListWidget* list = form->window.List1(kNames);
+    const int row = list->visualItemRect(list->item(0)).height();
+    const int shown = list->viewport()->height();
+    qInfo("%d rows of %d logical pixels", shown / row, row);
+    QVERIFY2(shown % row == 0,
+             qPrintable(QStringLiteral("a %1-pixel view for %2-pixel rows").arg(shown).arg(row)));
+    QVERIFY(shown / row >= 3);
+    // Scrolled to a writer in the middle and to the last one, the rows still
+    // start at the top of the view.
+    for (const int writer : {20, 51}) {
+        list->scrollToItem(list->item(writer));
+        QCOMPARE(list->visualItemRect(list->item(writer)).top() % row, 0);
     }
 }
 

@@ -23,6 +23,7 @@
 using namespace morvalen;
 using morvalen::test::AddDesignedGeometryRows;
 using morvalen::test::Control;
+using morvalen::test::GeometryMismatch;
 using morvalen::test::Q;
 
 namespace {
@@ -84,7 +85,8 @@ void WindowLookTest::controlGeometry() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget* widget = Control(window, control);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
+    const QString mismatch = GeometryMismatch(widget, control, geometry);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(widget->parentWidget(),
              control.startsWith("Option1") ? static_cast<QWidget*>(window.Frame1()) : &window);
 }

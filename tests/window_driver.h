@@ -90,6 +90,31 @@ inline void AddDesignedGeometryRows() {
     QTest::newRow("Text1(0)") << "Text1(0)" << Twips(120, 3360, 6615, 1815);
 }
 
+// Where a control stands against its designed box: empty when it stands
+// there. The writer list may be shorter, down to whole rows, never taller.
+inline QString GeometryMismatch(const QWidget* widget, const QString& control,
+                                const QRect& designed) {
+    const QRect actual = widget->geometry();
+    const auto* list = qobject_cast<const QListWidget*>(widget);
+    const int row = list && list->count() > 0 ? list->visualItemRect(list->item(0)).height() : 0;
+    const bool fits = control == "List1(0)" ? actual.topLeft() == designed.topLeft() &&
+                                                  actual.width() == designed.width() &&
+                                                  actual.height() <= designed.height() &&
+                                                  actual.height() > designed.height() - row
+                                            : actual == designed;
+    if (fits) return {};
+    return QStringLiteral("%1 is %2 x %3 at %4, %5; designed %6 x %7 at %8, %9")
+        .arg(control)
+        .arg(actual.width())
+        .arg(actual.height())
+        .arg(actual.x())
+        .arg(actual.y())
+        .arg(designed.width())
+        .arg(designed.height())
+        .arg(designed.x())
+        .arg(designed.y());
+}
+
 }  // namespace morvalen::test
 
 #endif

@@ -175,6 +175,22 @@ void Morvalen::ApplyLook() {
     PinLook(*this);
     for (QLabel* label : labels_) Fill(*label, design::kLabelColour);
     for (QRadioButton* option : options_) Fill(*option, design::kOptionColour);
+    ShowWholeRows();
+}
+
+// A desktop's list box shows whole rows only: it is as tall as the whole rows
+// that fit in its designed box, so no sliver of a row shows under the last
+// one. The box shrinks rather than the rows: row height comes with the font
+// and the style, and taller or shorter rows would read worse than a list a
+// few pixels shorter than designed. Once the font and style are final.
+void Morvalen::ShowWholeRows() {
+    WriterList* names = lists_[kNames];
+    const int row = names->sizeHintForRow(0);
+    const int frame = 2 * names->frameWidth();
+    const QRect designed = design::ToPixels(design::kNamesBox);
+    if (row <= 0 || designed.height() <= frame + row) return;
+    const int rows = (designed.height() - frame) / row;
+    names->setFixedHeight(rows * row + frame);
 }
 
 QPlainTextEdit* Morvalen::Text1(Index index) const {

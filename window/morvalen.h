@@ -52,6 +52,7 @@ private:
     void PlaceControls();
     void PlaceOnScreen();
     void ApplyLook();
+    void ShowWholeRows();
 
     std::array<QLabel*, 2> labels_{};
     QGroupBox* frame_ = nullptr;
