@@ -29,6 +29,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral(MORVALEN_APPLICATION_NAME));
     QApplication::setDesktopFileName(QStringLiteral(MORVALEN_DESKTOP_ID));
     PrepareApplication();
+    if (!LoadQtTranslations())
+        std::fputs(
+            "morvalen: Qt's Bulgarian texts are missing, so the report box's menu shows in "
+            "English; install the package qt6-translations-l10n\n",
+            stderr);
     if (!CoversCyrillic(QApplication::font()))
         std::fputs(
             "morvalen: no font here has Cyrillic letters, so the texts show as boxes; install "

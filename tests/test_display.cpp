@@ -2,10 +2,12 @@
 // this program at scale factors 1, 1.5 and 2 (QT_SCALE_FACTOR) and under the
 // C and POSIX locales. Whatever the run, the window keeps its logical layout,
 // no caption or list row is cut, and every text is the catalogue's Cyrillic.
+#include <QAction>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 #include "catalogue.h"
 #include "expected.h"
 #include "glyphs.h"
+#include "look.h"
 #include "morvalen.h"
 #include "qt_text.h"
 #include "window_driver.h"
@@ -58,6 +61,7 @@ private slots:
     void captionFitsItsControl();
     void noListRowIsCut();
     void listShowsWholeRows();
+    void qtTextsAreBulgarian();
     void textsAreTheCatalogues();
 };
 
@@ -178,6 +182,21 @@ void DisplayTest::listShowsWholeRows() {
         list->scrollToItem(list->item(writer));
         QCOMPARE(list->visualItemRect(list->item(writer)).top() % row, 0);
     }
+}
+
+// Qt's own texts, the report box's context menu among them, are Bulgarian
+// under any locale, as the rest of the window is.
+void DisplayTest::qtTextsAreBulgarian() {
+    QVERIFY2(LoadQtTranslations(), "Qt's Bulgarian translations are not installed");
+    auto form = OpenForm();
+    QPlainTextEdit* report = form->window.Text1(kReport);
+    report->selectAll();
+    const std::unique_ptr<QMenu> menu(report->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    QCOMPARE(texts,
+             QStringList({QStringLiteral("&Копиране"), QStringLiteral("Избиране на всичко")}));
 }
 
 // The texts come from UTF-8 in the program, not from the locale: under C or

@@ -1,10 +1,15 @@
 #include "look.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 #include "design.h"
@@ -114,6 +119,22 @@ void PinLook(QWidget& window) {
         palette.setColor(role, Qt::black);
     palette.setColor(QPalette::Base, Qt::white);
     window.setPalette(palette);
+}
+
+bool LoadQtTranslations() {
+    const QStringList folders{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QLocale(QLocale::Bulgarian, QLocale::Bulgaria),
+                             QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return true;
+        }
+        delete translator;
+    }
+    return false;
 }
 
 void Fill(QWidget& control, QRgb colour) {

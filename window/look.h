@@ -27,6 +27,11 @@ void PrepareApplication();
 // white. Called once the controls exist.
 void PinLook(QWidget& window);
 
+// Loads Qt's own texts in Bulgarian (the report box's context menu, say),
+// whatever the locale: from a translations folder beside the program, else
+// from Qt's. False when they are not there.
+bool LoadQtTranslations();
+
 // Fills a control's background with a colour of its own.
 void Fill(QWidget& control, QRgb colour);
 
