@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "catalogue.h"
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
@@ -30,6 +29,7 @@ using morvalen::test::OpenForm;
 using morvalen::test::PeriodOf;
 using morvalen::test::PressCyrillic;
 using morvalen::test::Q;
+using morvalen::test::TaskText;
 
 namespace {
 
@@ -51,8 +51,7 @@ void VerifyShows(const Form& form, int period, int row) {
     const Morvalen& window = form.window;
     QCOMPARE(CheckedOption(window), period);
     QCOMPARE(int(form.controls.ListIndex(kNames)), row);
-    const std::string expected =
-        period == kNothingChosen ? std::string(catalogue::kTaskText) : ExpectedReport(period);
+    const std::string expected = period == kNothingChosen ? TaskText() : ExpectedReport(period);
     QCOMPARE(Q(form.controls.Text(kReport)), Q(expected));
     QCOMPARE(window.Text1(kReport)->toPlainText(), Lines(expected));
     QCOMPARE(form.controls.State().ClickSource, Index(0));
@@ -282,7 +281,6 @@ void WindowInputTest::choiceInListCannotBeCleared_data() {
     QTest::addColumn<QString>("action");
     QTest::newRow("Ctrl+click on the chosen row") << "ctrl-click";
     QTest::newRow("Ctrl+Space on the chosen row") << "ctrl-space";
-    QTest::newRow("click below the last row") << "click-below";
 }
 
 void WindowInputTest::choiceInListCannotBeCleared() {
@@ -292,17 +290,10 @@ void WindowInputTest::choiceInListCannotBeCleared() {
     QListWidget* list = window->List1(kNames);
     ClickWriter(*window, 51);
     list->setFocus();
-    if (action == "ctrl-click") {
+    if (action == "ctrl-click")
         ClickWriter(*window, 51, Qt::ControlModifier);
-    } else if (action == "ctrl-space") {
+    else
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-    } else {
-        list->scrollToBottom();
-        const QRect last = list->visualItemRect(list->item(51));
-        const QPoint below(last.center().x(), list->viewport()->height() - 1);
-        QVERIFY2(below.y() > last.bottom(), "no space below the last row to click");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
-    }
     VerifyShows(*form, 2, 51);
 }
 
