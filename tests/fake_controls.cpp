@@ -39,6 +39,7 @@ void FakeControls::UserClicksPeriod(Index option) {
 
 Index FakeControls::ListCount(Index list) const {
     CheckList(list);
+    ++countReads;
     return static_cast<Index>(catalogue::kWriters.size());
 }
 
@@ -62,6 +63,7 @@ void FakeControls::SetListIndex(Index list, Index row) {
 
 std::string FakeControls::Text(Index box) const {
     if (box != kReport) throw std::out_of_range("no such text box");
+    ++textReads;
     return text;
 }
 

@@ -41,6 +41,8 @@ public:
     std::string text;                 // Text1(0)
     std::vector<std::string> writes;  // "Text=...", "ListIndex=20", "Value=1", in order
     mutable int rowReads = 0;         // reads of List()
+    mutable int countReads = 0;       // reads of ListCount()
+    mutable int textReads = 0;        // reads of Text()
     bool recursionCut = false;
 
 private:

@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-#include "catalogue.h"
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
@@ -33,6 +32,8 @@ using morvalen::test::Lines;
 using morvalen::test::OpenForm;
 using morvalen::test::PeriodOf;
 using morvalen::test::Q;
+using morvalen::test::TaskText;
+using morvalen::test::Typed;
 
 namespace {
 
@@ -256,7 +257,7 @@ void AccessibilityTest::periodsAreNamedByTheirCaptions() {
         QAccessibleInterface* option = frame->child(k);
         QCOMPARE(option->object(), window.Option1(static_cast<Index>(k)));
         QCOMPARE(option->role(), QAccessible::RadioButton);
-        QCOMPARE(option->text(QAccessible::Name), Q(catalogue::kPeriodTitles[std::size_t(k)]));
+        QCOMPARE(option->text(QAccessible::Name), Q(Typed().titles.at(std::size_t(k))));
         QVERIFY(option->state().checkable);
         QVERIFY(!option->state().checked);
         QCOMPARE(option->parent()->object(), window.Frame1());
@@ -266,11 +267,11 @@ void AccessibilityTest::periodsAreNamedByTheirCaptions() {
 void AccessibilityTest::writersAreTheListRows() {
     Morvalen window;
     QAccessibleInterface* list = ChildFor(window, window.List1(kNames));
-    QCOMPARE(list->childCount(), int(catalogue::kWriters.size()));
+    QCOMPARE(list->childCount(), int(Typed().writers.size()));
     for (int row = 0; row < list->childCount(); ++row) {
         QAccessibleInterface* item = list->child(row);
         QCOMPARE(item->role(), QAccessible::ListItem);
-        QCOMPARE(item->text(QAccessible::Name), Q(catalogue::kWriters[std::size_t(row)].name));
+        QCOMPARE(item->text(QAccessible::Name), Q(Typed().writers.at(std::size_t(row)).name));
         QVERIFY(!item->state().selected);
     }
 }
@@ -306,7 +307,7 @@ void AccessibilityTest::statesAfterRealClicks() {
     QFETCH(int, selected);
     auto form = OpenForm();
     Morvalen* const window = &form->window;
-    QCOMPARE(ReportAsRead(*window), Lines(catalogue::kTaskText));
+    QCOMPARE(ReportAsRead(*window), Lines(TaskText()));
     if (writer != kNone) ClickWriter(*window, writer);
     if (period != kNone) ClickPeriod(*window, period);
 

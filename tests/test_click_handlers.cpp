@@ -4,7 +4,6 @@
 #include <QString>
 #include <QTest>
 
-#include "catalogue.h"
 #include "click_handlers.h"
 #include "fake_controls.h"
 #include "qt_text.h"
@@ -16,6 +15,8 @@ using morvalen::test::LastRowOf;
 using morvalen::test::Nesting;
 using morvalen::test::PeriodOf;
 using morvalen::test::Q;
+using morvalen::test::Typed;
+using morvalen::test::WithLineBreaks;
 
 Q_DECLARE_METATYPE(Nesting)
 
@@ -49,6 +50,8 @@ private slots:
     void writerClick();
     void periodClick_data();
     void periodClick();
+    void reportIsBuiltInTheBoxLineByLine_data();
+    void reportIsBuiltInTheBoxLineByLine();
     void periodHeldAsDoubleOrIndexGivesSameReport();
     void listClickWithoutSelectionChangesNothing_data();
     void listClickWithoutSelectionChangesNothing();
@@ -101,8 +104,7 @@ void ClickHandlersTest::reportOfEachPeriod() {
     QCOMPARE(lines.size(), names + 2);
     QCOMPARE(lines.at(0), firstLine);
     QCOMPARE(lines.at(1), QStringLiteral("Творци:"));
-    QCOMPARE(lines.last(),
-             Q(std::string(catalogue::kWriters[static_cast<std::size_t>(lastRow)].name)));
+    QCOMPARE(lines.last(), Q(Typed().writers.at(static_cast<std::size_t>(lastRow)).name));
     QCOMPARE(text, Q(ExpectedReport(period)));
     QCOMPARE(Q(form.controls.writes.front()), QStringLiteral("Text=") + firstLine + "\r\n");
     QCOMPARE(form.handlers.State().WriterIndex, std::optional<Index>(lastRow));
@@ -194,6 +196,41 @@ void ClickHandlersTest::periodClick() {
     const bool nested = nesting == Nesting::OnEveryWrite ||
                         (nesting == Nesting::OnChange && clickedBefore != period);
     QCOMPARE(reports, nested ? 2 : 1);
+}
+
+void ClickHandlersTest::reportIsBuiltInTheBoxLineByLine_data() {
+    QTest::addColumn<bool>("byWriter");
+    QTest::addColumn<int>("period");
+    for (int period = 0; period < 4; ++period) {
+        QTest::addRow("period %d clicked", period) << false << period;
+        QTest::addRow("a writer of period %d clicked", period) << true << period;
+    }
+}
+
+// The box is the report's only buffer: the title line replaces what it held,
+// then each line is added to what is read back from it, so the box holds every
+// partial report in turn. The row count is read once, before the first write.
+void ClickHandlersTest::reportIsBuiltInTheBoxLineByLine() {
+    QFETCH(bool, byWriter);
+    QFETCH(int, period);
+    Form form(Nesting::Off);
+    if (byWriter)
+        form.controls.UserClicksWriter(LastRowOf(period));
+    else
+        form.controls.UserClicksPeriod(static_cast<Index>(period));
+
+    std::vector<std::string> texts;
+    for (const std::string& write : form.controls.writes)
+        if (write.rfind("Text=", 0) == 0) texts.push_back(write.substr(5));
+    const std::vector<std::string>& lines = Typed().reports.at(static_cast<std::size_t>(period));
+    QCOMPARE(texts.size(), lines.size());
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        const std::vector<std::string> partial(lines.begin(),
+                                               lines.begin() + static_cast<std::ptrdiff_t>(k + 1));
+        QCOMPARE(Q(texts[k]), Q(WithLineBreaks(partial)));
+    }
+    QCOMPARE(form.controls.countReads, 1);
+    QCOMPARE(form.controls.textReads, static_cast<int>(lines.size()) - 1);
 }
 
 void ClickHandlersTest::periodHeldAsDoubleOrIndexGivesSameReport() {

@@ -19,7 +19,6 @@
 #include <cmath>
 #include <memory>
 
-#include "catalogue.h"
 #include "expected.h"
 #include "glyphs.h"
 #include "look.h"
@@ -36,6 +35,9 @@ using morvalen::test::Lines;
 using morvalen::test::MissingGlyphs;
 using morvalen::test::OpenForm;
 using morvalen::test::Q;
+using morvalen::test::TaskText;
+using morvalen::test::Typed;
+using morvalen::test::TypedTexts;
 
 namespace {
 
@@ -62,7 +64,7 @@ private slots:
     void noListRowIsCut();
     void listShowsWholeRows();
     void qtTextsAreBulgarian();
-    void textsAreTheCatalogues();
+    void textsAreTheLessonsUnderAnyLocale();
 };
 
 // The window is as large as designed in logical pixels and as many times
@@ -200,25 +202,26 @@ void DisplayTest::qtTextsAreBulgarian() {
 }
 
 // The texts come from UTF-8 in the program, not from the locale: under C or
-// POSIX they are the same Cyrillic, before and after a click.
-void DisplayTest::textsAreTheCatalogues() {
+// POSIX they are the lesson's Cyrillic, before and after a click, in the
+// widgets and as the handlers read them.
+void DisplayTest::textsAreTheLessonsUnderAnyLocale() {
     auto form = OpenForm();
     Morvalen* const window = &form->window;
+    const TypedTexts& typed = Typed();
     QVERIFY(
         window->windowTitle().endsWith(QStringLiteral(" - БЕЛ периоди в българската литература")));
-    QCOMPARE(window->Label1(1)->text(), QStringLiteral("Писатели/поети"));
-    QCOMPARE(window->Frame1()->title(), QStringLiteral("Периоди"));
+    QCOMPARE(window->Label1(1)->text(), Q(typed.captions.at("Label1(1)")));
+    QCOMPARE(window->Frame1()->title(), Q(typed.captions.at("Frame1")));
     for (Index k = 0; k < 4; ++k) {
-        QCOMPARE(window->Option1(k)->text(), Q(catalogue::kPeriodTitles[std::size_t(k)]));
-        QCOMPARE(form->controls.Caption(k), std::string(catalogue::kPeriodTitles[std::size_t(k)]));
+        QCOMPARE(window->Option1(k)->text(), Q(typed.titles.at(std::size_t(k))));
+        QCOMPARE(form->controls.Caption(k), typed.titles.at(std::size_t(k)));
     }
-    for (std::size_t row = 0; row < catalogue::kWriters.size(); ++row) {
-        QCOMPARE(window->List1(kNames)->item(int(row))->text(), Q(catalogue::kWriters[row].name));
-        QCOMPARE(form->controls.List(kNames, Index(row)),
-                 std::string(catalogue::kWriters[row].name));
+    for (std::size_t row = 0; row < typed.writers.size(); ++row) {
+        QCOMPARE(window->List1(kNames)->item(int(row))->text(), Q(typed.writers[row].name));
+        QCOMPARE(form->controls.List(kNames, Index(row)), typed.writers[row].name);
     }
-    QCOMPARE(form->controls.Text(kReport), std::string(catalogue::kTaskText));
-    QCOMPARE(window->Text1(kReport)->toPlainText(), Lines(catalogue::kTaskText));
+    QCOMPARE(form->controls.Text(kReport), TaskText());
+    QCOMPARE(window->Text1(kReport)->toPlainText(), Lines(TaskText()));
 
     QRadioButton* bar = window->Option1(2);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());

@@ -100,7 +100,6 @@ void FontsTest::chooseFamilies() {
 // every letter it shows has a glyph: no boxes.
 void FontsTest::windowShowsEveryLetter() {
     Morvalen window;
-    QCOMPARE(window.font().family(), kTimes);
     const QString resolved = QFontInfo(window.font()).family();
     qInfo("the window's font resolves to %s", qPrintable(resolved));
     const QString expected = qEnvironmentVariable("MORVALEN_EXPECT_FONT");

@@ -33,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
@@ -46,6 +45,7 @@ using morvalen::test::LastRowOf;
 using morvalen::test::Lines;
 using morvalen::test::PeriodOf;
 using morvalen::test::Q;
+using morvalen::test::TaskText;
 
 namespace {
 
@@ -59,7 +59,7 @@ constexpr int kEventsShownOnFailure = 12;
 // The reports and periods, worked out once for the whole run.
 struct Expected {
     std::array<std::string, 4> report;
-    std::array<int, catalogue::kWriters.size()> periodOfRow{};
+    std::array<int, 52> periodOfRow{};
     std::array<int, 4> lastRow{};
 
     Expected() {
@@ -113,8 +113,8 @@ QString Broken(const Form& form, const Expected& expected, bool& chosen) {
     if (window.List1(kCodes)->isVisible())
         return QStringLiteral("the codes list List1(1) is shown");
 
-    if (!chosen && checked.empty() && selected.isEmpty() && text == catalogue::kTaskText &&
-        shown == Lines(catalogue::kTaskText))
+    if (!chosen && checked.empty() && selected.isEmpty() && text == TaskText() &&
+        shown == Lines(TaskText()))
         return {};
     if (!chosen && checked.empty() && selected.isEmpty())
         return QStringLiteral("before any choice the box holds\n%1\nnot the task text")
