@@ -2,8 +2,10 @@
 # error or warning, and on any hardening tag, though lintian counts those as
 # informational: the program is built with Debian's hardening flags. With a
 # failure it shows every tag with its explanation, the informational and
-# pedantic ones too.
-# Usage: cmake -DDEB_DIR=<folder holding the one .deb> -P lintian_check.cmake
+# pedantic ones too. A sanitizer build leaves fortified libc calls out (the
+# sanitizers check the same calls), and is no package to ship: HARDENED=OFF
+# passes over that one tag.
+# Usage: cmake -DDEB_DIR=<folder holding the one .deb> [-DHARDENED=OFF] -P lintian_check.cmake
 cmake_minimum_required(VERSION 3.25)
 
 find_program(lintian lintian)
@@ -22,6 +24,9 @@ execute_process(COMMAND "${lintian}" --fail-on error,warning --info --display-in
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "lintian finds errors or warnings in ${debs} (${rc}):\n${out}\n${err}")
+endif()
+if(DEFINED HARDENED AND NOT HARDENED)
+  string(REGEX REPLACE "[A-Z]: [^ ]+: hardening-no-fortify-functions" "" out "${out}")
 endif()
 if(out MATCHES "(^|\n)[A-Z]: [^ ]+: (hardening-[^ \n]*)")
   message(FATAL_ERROR "lintian finds the program built without a hardening flag (${CMAKE_MATCH_2}):\n${out}")
