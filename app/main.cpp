@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,18 +48,23 @@ struct StartupMessages {
     }
 };
 
+// Windows always has its desktop, and none of these variables.
+#ifndef Q_OS_WIN
 bool MayHaveDisplay() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
            qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifndef Q_OS_WIN
     if (!MayHaveDisplay()) {
         std::fputs(kNoDisplay, stderr);
         return 1;
     }
+#endif
     StartupMessages::previous = qInstallMessageHandler(StartupMessages::Hold);
     QApplication app(argc, argv);
     StartupMessages::Release();
