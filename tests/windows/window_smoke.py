@@ -10,7 +10,8 @@ folder, as from Explorer), the zip (unpacked first, and its morvalen.exe
 started so) or a Start-menu link (a Windows path to a .lnk).
 Checks the caption and the client size; with --clicks, clicks a writer and a
 period and reads each report back as a user would (select all, copy, paste);
---screenshot saves the window after the period click. Then closes the window
+--screenshot saves the window after a click on the second period, as the
+README's picture of the Linux window shows it. Then closes the window
 the way its close box does: the program started itself ends with status 0, a
 program started from a link (whose status Wine's `start` does not wait for)
 takes its window away. Ends every Wine process of PREFIX when done, as the X
@@ -39,8 +40,11 @@ def pixels(left, top, width=0, height=0):
     return (left + width // 2) // 15, (top + height // 2) // 15
 
 
-# The third period's bar, inside the frame at (120, 480): 240 twips a bar.
-PERIOD_2 = pixels(120 + 120, 480 + 360 + 2 * 240, 6255, 240)
+def period_bar(k):
+    """Period k's bar, inside the frame at (120, 480): 240 twips a bar."""
+    return pixels(120 + 120, 480 + 360 + k * 240, 6255, 240)
+
+
 # The first row of the writer list, which shows its first writers at the start.
 FIRST_WRITER = pixels(2760, 2040, 3495, 240)
 REPORT = pixels(120, 3360, 6615, 1815)
@@ -158,8 +162,7 @@ def close(d, window):
 
 
 def screenshot(d, env, window, path):
-    # A click on the checked period writes its report again, unselected.
-    click(d, window, PERIOD_2)
+    click(d, window, period_bar(1))
     geometry = window.get_geometry()
     image, deadline = None, time.monotonic() + 5
     while time.monotonic() < deadline:
@@ -225,7 +228,7 @@ def main():
         if args.clicks:
             click(d, window, FIRST_WRITER)
             check_report(read_report(d, window, env, WRITER_REPORT[0]), WRITER_REPORT)
-            click(d, window, PERIOD_2)
+            click(d, window, period_bar(2))
             check_report(read_report(d, window, env, PERIOD_REPORT[0]), PERIOD_REPORT,
                          PERIOD_WRITERS)
         if args.screenshot:
