@@ -38,11 +38,15 @@ done
 entry=$(wine reg query "$key" 2>/dev/null) || fail "not in the list of installed programs ($key)"
 entry=${entry//$'\r'/}
 echo "$entry"
+flat=$(tr -s ' \t' ' ' <<<"$entry")
 for value in "DisplayName REG_SZ Morvalen" "DisplayVersion REG_SZ $version" \
              'DisplayIcon REG_SZ C:\Program Files\Morvalen\morvalen.exe' \
-             'UninstallString REG_SZ "C:\Program Files\Morvalen\Uninstall.exe"'; do
-  tr -s ' \t' ' ' <<<"$entry" | grep -qxF " $value" || fail "the list of installed programs lacks: $value"
+             'UninstallString REG_SZ "C:\Program Files\Morvalen\Uninstall.exe"' \
+             'InstallLocation REG_SZ C:\Program Files\Morvalen'; do
+  grep -qxF " $value" <<<"$flat" || fail "the list of installed programs lacks: $value"
 done
+grep -qE '^ EstimatedSize REG_DWORD 0x[0-9a-f]*[1-9a-f]' <<<"$flat" ||
+  fail "the list of installed programs shows no size"
 
 # The server of the install has no X display; the program's own run starts
 # a new one on the X server that window_smoke.py brings.
