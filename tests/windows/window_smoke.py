@@ -14,8 +14,9 @@ period and reads each report back as a user would (select all, copy, paste);
 README's picture of the Linux window shows it. Then closes the window
 the way its close box does: the program started itself ends with status 0, a
 program started from a link (whose status Wine's `start` does not wait for)
-takes its window away. Ends every Wine process of PREFIX when done, as the X
-server goes away. Exits 1 with a message on anything amiss.
+takes its window away. Ends every Wine process of PREFIX before and after:
+Wine's desktop belongs to the X server of the prefix's first program, and
+this X server goes away when done. Exits 1 with a message on anything amiss.
 """
 import argparse
 import os
@@ -178,6 +179,11 @@ def screenshot(d, env, window, path):
     print(f"screenshot: {path}")
 
 
+def stop_wine(env):
+    subprocess.run(["wineserver", "-k"], env=env, stderr=subprocess.DEVNULL, check=False)
+    subprocess.run(["wineserver", "-w"], env=env, check=False)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("prefix")
@@ -192,6 +198,7 @@ def main():
            if not name.startswith(("QT_", "WINEQT_", "WINEPATH"))}
     env.update(WINEPREFIX=os.path.abspath(args.prefix), WINEDEBUG="-all",
                WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+    stop_wine(env)
     work = tempfile.mkdtemp(prefix="morvalen-smoke.")
     server, env["DISPLAY"] = start_xvfb()
     try:
@@ -251,7 +258,7 @@ def main():
             fail(f"the program ended with status {status} after its close box")
         print("closed by its close box: status 0")
     finally:
-        subprocess.run(["wineserver", "-k"], env=env, check=False)
+        stop_wine(env)
         server.terminate()
         server.wait()
         shutil.rmtree(work, ignore_errors=True)
