@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
 #if defined(Q_OS_UNIX)
 #include <fcntl.h>
 #include <pwd.h>
@@ -50,9 +54,30 @@ std::string Printable(std::string_view text) {
     return shown;
 }
 
-void Say(const QString& line) {
-    std::fprintf(stderr, "morvalen: %s\n", line.toLocal8Bit().constData());
+#if defined(Q_OS_WIN)
+// A window program started from the desktop has no console, and what it
+// writes goes nowhere; it says it in a message box instead.
+bool LeadsNowhere(FILE* stream) {
+    const HANDLE handle = ::GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+           ::GetFileType(handle) == FILE_TYPE_UNKNOWN;
 }
+#endif
+
+// Text for the user, on standard output or error.
+void Tell(FILE* stream, const QString& text) {
+#if defined(Q_OS_WIN)
+    if (LeadsNowhere(stream)) {
+        ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()), L"Morvalen",
+                      MB_OK | (stream == stderr ? MB_ICONERROR : MB_ICONINFORMATION));
+        return;
+    }
+#endif
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+void Say(const QString& line) { Tell(stderr, QStringLiteral("morvalen: ") + line + u'\n'); }
 
 // ---- Qt's messages while the start is under way ----
 
@@ -261,10 +286,10 @@ void RemoveRuntimeFolder() {}
 
 [[noreturn]] void Fail(const QString& last) {
     const Diagnosis diagnosis = Diagnose(last);
-    Say(QStringLiteral("cannot open the window: ") + diagnosis.reason);
-    if (!diagnosis.advice.isEmpty()) Say(diagnosis.advice);
+    QString said = QStringLiteral("cannot open the window: ") + diagnosis.reason;
+    if (!diagnosis.advice.isEmpty()) said += QStringLiteral("\nmorvalen: ") + diagnosis.advice;
+    Say(said);
     RemoveRuntimeFolder();
-    std::fflush(stderr);
     std::_Exit(kCannotOpenWindow);
 }
 
@@ -274,18 +299,17 @@ std::optional<int> ReadCommandLine(int argc, char* argv[]) {
     if (argc < 2) return std::nullopt;
     const std::string_view argument = argv[1];
     if (argc == 2 && argument == "--help") {
-        std::fputs(kUsage, stdout);
+        Tell(stdout, QString::fromLatin1(kUsage));
         return 0;
     }
     if (argc == 2 && argument == "--version") {
-        std::printf("morvalen %s\n", MORVALEN_VERSION);
+        Tell(stdout, QStringLiteral("morvalen " MORVALEN_VERSION "\n"));
         return 0;
     }
     const std::string_view refused =
         argument == "--help" || argument == "--version" ? std::string_view(argv[2]) : argument;
-    std::fprintf(stderr,
-                 "morvalen: unknown argument '%s'; the program takes none (see: morvalen --help)\n",
-                 Printable(refused).c_str());
+    Say(QStringLiteral("unknown argument '%1'; the program takes none (see: morvalen --help)")
+            .arg(QString::fromLocal8Bit(Printable(refused))));
     return kBadUsage;
 }
 
@@ -295,10 +319,9 @@ std::optional<int> CheckScaleFactor() {
     bool ok = false;
     const double factor = value.toDouble(&ok);
     if (ok && factor >= 0.5 && factor <= 4.0) return std::nullopt;
-    std::fprintf(stderr,
-                 "morvalen: QT_SCALE_FACTOR is '%s'; give a number from 0.5 to 4 (for a projector: "
-                 "QT_SCALE_FACTOR=2)\n",
-                 Printable(value.toStdString()).c_str());
+    Say(QStringLiteral("QT_SCALE_FACTOR is '%1'; give a number from 0.5 to 4 (for a projector: "
+                       "QT_SCALE_FACTOR=2)")
+            .arg(QString::fromLocal8Bit(Printable(value.toStdString()))));
     return kBadUsage;
 }
 

@@ -18,10 +18,11 @@ lint_packages=(clang-format clang-tidy git)
 bench_packages=(valgrind)
 
 # The Windows build: the cross compiler, what fetches and builds Qt's source,
-# the installer's maker, and Wine with an X server to test it on.
+# the installer's maker, and Wine with an X server to test it on, the fonts
+# the tests show and what drives and reads the window from outside.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
-                  qt6-base-dev qt6-base-dev-tools nsis zip wine wine64 xvfb xauth xdotool
-                  x11-utils xclip fonts-liberation2)
+                  qt6-base-dev qt6-base-dev-tools nsis unzip wine wine64 xvfb xclip
+                  python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
 
 wanted=("${app_packages[@]}")
 case "${1:-app}" in

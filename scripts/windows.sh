@@ -3,14 +3,17 @@
 #
 #   scripts/windows.sh         build build-windows/morvalen-<version>-windows-x64.zip
 #                              and build-windows/morvalen-<version>-setup.exe
-#   scripts/windows.sh test    the same, then the tests under Wine
+#   scripts/windows.sh test    the same, then the tests under Wine (CTest in
+#                              build-windows/, see tests/windows/)
 #   scripts/windows.sh qt      only the Qt for Windows that the build uses
 #
 # Qt for Windows is built once from Debian's own qt6-base source package with
 # the MinGW-w64 cross compiler, and kept in ~/.cache/morvalen/ (or
 # $MORVALEN_QT_CACHE) under a name made of the source version and a hash of
-# how it was configured; a later run finds it there. A cold run takes about
-# 20 minutes on two cores, a warm one a few.
+# how it was configured; a later run finds it there. A cold run takes 20 to 30
+# minutes on two cores, a warm one a few. The build folder is
+# $MORVALEN_WINDOWS_BUILD_DIR if set; compiler warnings are errors unless
+# MORVALEN_WERROR=OFF. Each stage says how long it took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
@@ -32,7 +35,7 @@ stage_done() {
 }
 
 "$root/scripts/deps.sh" windows
-stage_done "packages"
+stage_done "Debian packages"
 
 # How Qt is configured. Only what the program uses is built: Core, Gui,
 # Widgets and Test, the Windows and offscreen platforms and the Windows
@@ -118,3 +121,25 @@ else
   touch "$qt/.complete"
 fi
 [ "$what" = qt ] && exit 0
+
+# The program, its tests and its packages, built with that Qt. The toolchain
+# file is Qt's own, which chainloads the one kept inside the Qt install.
+cmake -S "$root" -B "$build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+      -DMORVALEN_WERROR="${MORVALEN_WERROR:-ON}" >/dev/null
+stage_done "configure"
+cmake --build "$build" --parallel "$(nproc)"
+stage_done "build"
+(cd "$build" && cpack >"$build/cpack.log" 2>&1) ||
+  { cat "$build/cpack.log" >&2; echo "windows.sh: making the packages failed" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+for package in "$build/morvalen-$version-windows-x64.zip" "$build/morvalen-$version-setup.exe"; do
+  echo "$package: $(du -k "$package" | cut -f1) KiB"
+done
+stage_done "zip and installer"
+[ "$what" = test ] || exit 0
+
+# The tests that make sense on Windows, under Wine (tests/windows/).
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)")
+stage_done "tests under Wine"
+echo "== the Windows step: $((SECONDS - started)) s"

@@ -1,7 +1,8 @@
 // The window on the screen and in the locale this run is given: CTest runs
-// this program at scale factors 1, 1.5 and 2 (QT_SCALE_FACTOR) and under the
-// C and POSIX locales. Whatever the run, the window keeps its logical layout,
-// no caption or list row is cut, and every text is the catalogue's Cyrillic.
+// this program at scale factors 1, 1.5 and 2 (QT_SCALE_FACTOR, repeated in
+// MORVALEN_EXPECT_SCALE) and under the C and POSIX locales. Whatever the run,
+// the window keeps its logical layout, no caption or list row is cut, and
+// every text is the lesson's Cyrillic.
 #include <QAction>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -68,13 +69,17 @@ private slots:
 };
 
 // The window is as large as designed in logical pixels and as many times
-// larger in device pixels as the factor says.
+// larger in device pixels as the factor says. The factor has to reach the
+// program: Wine, for one, hides every variable named QT_..., and a run at
+// scale 1 would pass as well.
 void DisplayTest::runsAtTheGivenScale() {
     auto form = OpenForm();
     Morvalen* const window = &form->window;
     const double factor = ScaleFactor();
     qInfo("QT_SCALE_FACTOR %g, locale LANG=%s LC_ALL=%s", factor, qgetenv("LANG").constData(),
           qgetenv("LC_ALL").constData());
+    if (qEnvironmentVariableIsSet("MORVALEN_EXPECT_SCALE"))
+        QCOMPARE(factor, qEnvironmentVariable("MORVALEN_EXPECT_SCALE").toDouble());
     QCOMPARE(window->size(), QSize(461, 351));
     QCOMPARE(window->windowHandle()->devicePixelRatio(), factor);
     const QSize device = window->grab().size();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFontInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -122,9 +121,8 @@ void PinLook(QWidget& window) {
 }
 
 bool LoadQtTranslations() {
-    const QStringList folders{
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    const QStringList folders{QStringLiteral(":/translations"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString& folder : folders) {
         auto* translator = new QTranslator(QCoreApplication::instance());
         if (translator->load(QLocale(QLocale::Bulgarian, QLocale::Bulgaria),

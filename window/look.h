@@ -28,8 +28,8 @@ void PrepareApplication();
 void PinLook(QWidget& window);
 
 // Loads Qt's own texts in Bulgarian (the report box's context menu, say),
-// whatever the locale: from a translations folder beside the program, else
-// from Qt's. False when they are not there.
+// whatever the locale: the ones built into the program (on Windows), else
+// Qt's own. False when there are none.
 bool LoadQtTranslations();
 
 // Fills a control's background with a colour of its own.

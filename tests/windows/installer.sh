@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The installer as a school's IT person runs it, on a fresh Windows (a new
+# Wine prefix that has Times New Roman): silently with /S, for the whole
+# machine. Afterwards the program is in Program Files, has a Start-menu entry
+# that starts it, and is listed among the installed programs with its icon,
+# version and uninstaller; the uninstaller, also silent, removes all three.
+#
+#   installer.sh SETUP VERSION WORK_DIR
+set -euo pipefail
+[ $# -eq 3 ] || { echo "usage: installer.sh SETUP VERSION WORK_DIR" >&2; exit 2; }
+setup=$1 version=$2 work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "installer: $*" >&2; exit 1; }
+[ -f "$setup" ] || fail "no $setup; make it with cpack in the build folder (scripts/windows.sh does)"
+
+prefix=$work/prefix
+rm -rf "$work"
+"$here/prefix.sh" "$prefix" times
+export WINEPREFIX=$prefix WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WINEPATH
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+
+folder="$prefix/drive_c/Program Files/Morvalen"
+menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Morvalen'
+link="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Morvalen/Morvalen.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvalen'
+
+started=$SECONDS
+wine "$setup" /S || fail "the installer ended with status $?"
+wineserver -w
+echo "installed in $((SECONDS - started)) s: $(du -sk "$folder" | cut -f1) KiB in C:\\Program Files\\Morvalen"
+for file in morvalen.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll Uninstall.exe; do
+  [ -f "$folder/$file" ] || fail "no $file in C:\\Program Files\\Morvalen"
+done
+[ -f "$link" ] || fail "no Start-menu entry $menu\\Morvalen.lnk"
+
+entry=$(wine reg query "$key" 2>/dev/null) || fail "not in the list of installed programs ($key)"
+entry=${entry//$'\r'/}
+echo "$entry"
+flat=$(tr -s ' \t' ' ' <<<"$entry")
+for value in "DisplayName REG_SZ Morvalen" "DisplayVersion REG_SZ $version" \
+             'DisplayIcon REG_SZ C:\Program Files\Morvalen\morvalen.exe' \
+             'UninstallString REG_SZ "C:\Program Files\Morvalen\Uninstall.exe"' \
+             'InstallLocation REG_SZ C:\Program Files\Morvalen'; do
+  grep -qxF " $value" <<<"$flat" || fail "the list of installed programs lacks: $value"
+done
+grep -qE '^ EstimatedSize REG_DWORD 0x[0-9a-f]*[1-9a-f]' <<<"$flat" ||
+  fail "the list of installed programs shows no size"
+
+# The server of the install has no X display; the program's own run starts
+# a new one on the X server that window_smoke.py brings.
+wineserver -k
+wineserver -w
+/usr/bin/python3 "$here/window_smoke.py" "$prefix" "$menu\\Morvalen.lnk"
+
+wine "C:\\Program Files\\Morvalen\\Uninstall.exe" /S || fail "the uninstaller ended with status $?"
+# It goes on from a copy of itself: wait for every program of the prefix.
+wineserver -w
+[ ! -e "$folder" ] || fail "C:\\Program Files\\Morvalen is still there after the uninstall: $(ls "$folder")"
+[ ! -e "$link" ] || fail "the Start-menu entry is still there after the uninstall"
+if wine reg query "$key" >/dev/null 2>&1; then fail "still listed among installed programs"; fi
+echo "installer: installs silently, starts from the Start menu, uninstalls without a trace"
