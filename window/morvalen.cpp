@@ -143,9 +143,10 @@ void Morvalen::PlaceControls() {
 // The whole window, frame included, centred on the screen's free area; where
 // it is larger, its top-left corner stays on the area, so the title bar and
 // the close box can always be reached. A top-level move() places the frame's
-// corner, and the window manager is told so. Before the window is shown its
-// frame is not known, and the window is placed as if it had none; once the
-// window manager has framed it, the first expose places it again.
+// corner, and the window manager is told so. Built, the window is placed as
+// if it had no frame. About to be shown, it is placed again: Windows knows the
+// frame by then. An X window manager frames the window only once it is
+// mapped, so the first expose places it once more.
 void Morvalen::PlaceOnScreen() {
     const QScreen* shown = screen();
     if (shown == nullptr) return;
@@ -158,7 +159,9 @@ void Morvalen::PlaceOnScreen() {
 
 void Morvalen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!placedFramed_ && windowHandle() != nullptr) windowHandle()->installEventFilter(this);
+    if (placedFramed_ || windowHandle() == nullptr) return;
+    PlaceOnScreen();
+    windowHandle()->installEventFilter(this);
 }
 
 bool Morvalen::eventFilter(QObject* watched, QEvent* event) {

@@ -105,6 +105,22 @@ def find_window(d, program, started, timeout):
     fail(f"no window appeared within {timeout} s")
 
 
+def wait_until_placed(d, window, timeout=5):
+    """Waits until the window has stood still for a moment: it places itself
+    once more when it learns the size of its frame."""
+    root = d.screen().root
+    deadline = time.monotonic() + timeout
+    last, since = None, time.monotonic()
+    while time.monotonic() < deadline:
+        origin = root.translate_coords(window, 0, 0)
+        where = (origin.x, origin.y)
+        if where != last:
+            last, since = where, time.monotonic()
+        elif time.monotonic() - since >= 0.3:
+            return
+        time.sleep(0.05)
+
+
 def click(d, window, point):
     origin = d.screen().root.translate_coords(window, 0, 0)
     xtest.fake_input(d, X.MotionNotify, x=origin.x + point[0], y=origin.y + point[1])
@@ -223,6 +239,7 @@ def main():
         d = display.Display(env["DISPLAY"])
         window = find_window(d, None if link else program, started, timeout=60)
         print(f"window shown {time.monotonic() - started:.2f} s after the start")
+        wait_until_placed(d, window)
 
         title = title_of(d, window)
         if title != CAPTION:
