@@ -143,10 +143,11 @@ void Morvalen::PlaceControls() {
 // The whole window, frame included, centred on the screen's free area; where
 // it is larger, its top-left corner stays on the area, so the title bar and
 // the close box can always be reached. A top-level move() places the frame's
-// corner, and the window manager is told so. Built, the window is placed as
-// if it had no frame. About to be shown, it is placed again: Windows knows the
-// frame by then. An X window manager frames the window only once it is
-// mapped, so the first expose places it once more.
+// corner. Built, the window is placed as if it had no frame: a move before the
+// native window exists is what tells an X window manager the position is the
+// frame's corner (gravity NorthWest). About to be shown, it is placed again,
+// where Windows knows the frame by then; an X window manager frames it only
+// once it is mapped, so the first expose places it once more.
 void Morvalen::PlaceOnScreen() {
     const QScreen* shown = screen();
     if (shown == nullptr) return;
