@@ -80,9 +80,14 @@ build_qt() {
   local list
   list=$(grep -h -m1 -E '^URIs:|^deb ' /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null |
          grep -o -m1 -E 'https?://[^ ]+' || true)
+  if [ -z "$list" ]; then
+    echo "windows.sh: this machine's apt has no Debian archive to fetch Qt's source from" >&2
+    echo "windows.sh: (none in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list); add one and run again" >&2
+    return 1
+  fi
   cat >"$work/sources/debian-source.sources" <<EOF
 Types: deb-src
-URIs: ${list:-http://deb.debian.org/debian}
+URIs: $list
 Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
@@ -101,12 +106,18 @@ EOF
   rm -rf "$qt"
   mkdir -p "$qt/lib/cmake"
   cp "$toolchain" "$qt/lib/cmake/mingw-w64-x86_64.cmake"
+  # The same source builds the same libraries: no build folder in them, and
+  # the time in Qt's compiled resources is the source's own.
+  local source_date
+  source_date=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -STimestamp)
+  SOURCE_DATE_EPOCH=$source_date \
   cmake -S "$work/src" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
         -DCMAKE_INSTALL_PREFIX="$qt" "${qt_flags[@]}" >"$work/configure.log" 2>&1 ||
     { tail -40 "$work/configure.log" >&2; echo "windows.sh: configuring Qt failed" >&2; return 1; }
   stage_done "Qt configure"
-  cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
+  SOURCE_DATE_EPOCH=$source_date cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
     { tail -40 "$work/build.log" >&2; echo "windows.sh: building Qt failed" >&2; return 1; }
   stage_done "Qt build"
   cmake --install "$work/build" >/dev/null
