@@ -2,11 +2,11 @@
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
 # Run by a user without sudo, it prints the command for root and exits 1.
-# Usage: scripts/deps.sh [app|test|bench|lint|windows]
+# Usage: scripts/deps.sh [app|test|bench|lint|windows|fresh]
 set -euo pipefail
 
 app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-              fonts-liberation2)
+              fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
@@ -16,6 +16,10 @@ lint_packages=(clang-format clang-tidy git)
 
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)
+
+# scripts/fresh-debian.sh: what makes the fresh root, the clone put into it,
+# the X server its window shows on and what drives that window from outside.
+fresh_packages=(debootstrap git xvfb python3 python3-xlib)
 
 # The Windows build: the cross compiler, what fetches and builds Qt's source,
 # the installer's maker, and Wine with an X server to test it on, the fonts
@@ -31,7 +35,8 @@ case "${1:-app}" in
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
   lint) wanted+=("${lint_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows]" >&2; exit 2 ;;
+  fresh) wanted=("${fresh_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|fresh]" >&2; exit 2 ;;
 esac
 
 missing=()

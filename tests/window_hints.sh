@@ -17,16 +17,24 @@ trap 'rm -rf "$HOME"' EXIT
 
 fail() { echo "window hints: $*" >&2; exit 1; }
 
-"$program" 2>/dev/null &
+# What the program says is kept, to be shown when its window does not come.
+said=$HOME/stderr
+"$program" 2>"$said" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$HOME"' EXIT
 window=
 for _ in $(seq 100); do
   window=$(xdotool search --name 'morvalen\.example' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
+  if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+    fail "the program ended (status $status) before showing its window; it said:
+$(cat "$said")"
+  fi
   sleep 0.1
 done
-[ -n "$window" ] || fail "no window appeared within 10 seconds"
+[ -n "$window" ] || fail "no window appeared within 10 seconds; the program said:
+$(cat "$said")"
 
 size=$(xprop -id "$window" WM_NORMAL_HINTS)
 echo "$size"
