@@ -123,7 +123,8 @@ fi
 # it is then clicked and closed from outside, as its close box would.
 in_root scripts/open.sh >"$work/open.out" 2>"$work/open.err" &
 open=$!
-DISPLAY=$display python3 "$root/tests/no_state/drive_x11.py" 'morvalen.example' 2400 >"$work/drive.out" 2>&1 &
+# The system's Python, which has the Debian packages.
+DISPLAY=$display /usr/bin/python3 "$root/tests/no_state/drive_x11.py" 'morvalen.example' 2400 >"$work/drive.out" 2>&1 &
 drive=$!
 wait -n "$open" "$drive" || true
 if kill -0 "$drive" 2>/dev/null; then
