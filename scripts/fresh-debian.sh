@@ -89,6 +89,10 @@ mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /tmp -t tmpfs tmpfs
 mount_in /var/cache/apt/archives --bind "$archives"
+# As on an installed Debian, apt's downloads are made by its own user; the
+# kept archive folder is made here by root.
+chroot "$target" chown -R _apt:root /var/lib/apt/lists/partial /var/cache/apt/archives/partial 2>/dev/null ||
+  { mkdir -p "$archives/partial" && chroot "$target" chown -R _apt:root /var/lib/apt/lists /var/cache/apt/archives/partial; }
 
 # An X server for the root: Xvfb picks a free number and writes it once it
 # accepts clients; its socket reaches the root through a bind of the
@@ -107,9 +111,11 @@ git clone -q --no-hardlinks "$root" "$target/root/morvalen"
 git -C "$target/root/morvalen" checkout -q "$(git -C "$root" rev-parse HEAD)"
 stage_done "root unpacked, mounted and cloned into"
 
-# A command in the root's clone, with a clean environment.
+# A command in the root's clone, with a clean environment: only what a
+# desktop session gives root, its display and its runtime folder among it.
+mkdir -p -m 700 "$target/run/user/0"
 in_root() {
-  chroot "$target" env -i HOME=/root TERM=dumb DISPLAY="$display" \
+  chroot "$target" env -i HOME=/root TERM=dumb DISPLAY="$display" XDG_RUNTIME_DIR=/run/user/0 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c 'cd /root/morvalen && exec "$@"' in-root "$@"
 }
