@@ -91,8 +91,8 @@ mount_in /tmp -t tmpfs tmpfs
 mount_in /var/cache/apt/archives --bind "$archives"
 # As on an installed Debian, apt's downloads are made by its own user; the
 # kept archive folder is made here by root.
-chroot "$target" chown -R _apt:root /var/lib/apt/lists/partial /var/cache/apt/archives/partial 2>/dev/null ||
-  { mkdir -p "$archives/partial" && chroot "$target" chown -R _apt:root /var/lib/apt/lists /var/cache/apt/archives/partial; }
+mkdir -p "$archives/partial" "$target/var/lib/apt/lists/partial"
+chroot "$target" chown -R _apt:root /var/lib/apt/lists/partial /var/cache/apt/archives/partial
 
 # An X server for the root: Xvfb picks a free number and writes it once it
 # accepts clients; its socket reaches the root through a bind of the
@@ -129,20 +129,24 @@ fi
 # it is then clicked and closed from outside, as its close box would.
 in_root scripts/open.sh >"$work/open.out" 2>"$work/open.err" &
 open=$!
-# The system's Python, which has the Debian packages.
-DISPLAY=$display /usr/bin/python3 "$root/tests/no_state/drive_x11.py" 'morvalen.example' 2400 >"$work/drive.out" 2>&1 &
+# The driver runs on the system's Python, which has the Debian packages. When
+# it cannot drive the window, it ends the program, which would wait forever.
+{
+  DISPLAY=$display /usr/bin/python3 "$root/tests/no_state/drive_x11.py" 'morvalen.example' 2400 \
+    >"$work/drive.out" 2>&1 || kill "$open" 2>/dev/null || true
+} &
 drive=$!
-wait -n "$open" "$drive" || true
-if kill -0 "$drive" 2>/dev/null; then
+# The program ends once the driver has closed its window; if it ends
+# otherwise, the driver is still waiting for a window and is stopped.
+wait "$open" && status=0 || status=$?
+if ! grep -q 'sent WM_DELETE_WINDOW' "$work/drive.out"; then
   kill "$drive" 2>/dev/null || true
-  wait "$open" && status=0 || status=$?
-  echo "fresh-debian.sh: scripts/open.sh ended (status $status) before its window was shown; its output:" >&2
-  tail -30 "$work/open.out" "$work/open.err" >&2
+  echo "fresh-debian.sh: scripts/open.sh ended (status $status) before its window was shown and closed; its output:" >&2
+  tail -n 30 "$work/open.out" "$work/open.err" "$work/drive.out" >&2
   exit 1
 fi
-wait "$drive" || { cat "$work/drive.out" >&2; echo "fresh-debian.sh: the window could not be driven" >&2; exit 1; }
+wait "$drive"
 cat "$work/drive.out"
-wait "$open" && status=0 || status=$?
 if [ "$status" -ne 0 ] || [ -s "$work/open.err" ]; then
   echo "fresh-debian.sh: scripts/open.sh ended with status $status; its standard error:" >&2
   cat "$work/open.err" >&2
