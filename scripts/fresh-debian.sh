@@ -74,6 +74,9 @@ trap 'exit 130' INT TERM
 
 mkdir -p "$target"
 tar -C "$target" -xf "$tarball"
+# A root folder that everyone may enter, as on an installed system (the
+# unpacked tarball gives it the mode of the temporary folder it was made in).
+chmod 755 "$target"
 cp /etc/apt/sources.list.d/debian.sources "$target/etc/apt/sources.list.d/" 2>/dev/null &&
   rm -f "$target/etc/apt/sources.list"
 cp /etc/resolv.conf "$target/etc/resolv.conf"
