@@ -74,6 +74,7 @@ void Morvalen::CreateControls() {
         options_[k] = button;
         optionGroup_->addButton(button, static_cast<int>(k));
     }
+    KeepKeyboardStopOnChecked(*optionGroup_);
 
     for (WriterList*& list : lists_) list = new WriterList(this);
     for (const catalogue::Writer& writer : catalogue::kWriters) {

@@ -1,20 +1,71 @@
 #include "period_button.h"
 
+#include <QButtonGroup>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QList>
 
 namespace morvalen {
 
+namespace {
+
+// How far an arrow key moves the check through the group: one button back or
+// on, or nowhere for any other key.
+int Step(int key) {
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            return -1;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+PeriodButton::PeriodButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked && group() != nullptr) KeepKeyboardStopOnChecked(*group());
+    });
+}
+
+// Qt's own arrows follow the screen and check the next button only when the
+// focused one is checked already; here they check it always, as a desktop's do.
 void PeriodButton::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (key != Qt::Key_Left && key != Qt::Key_Right) {
+    const int step = Step(event->key());
+    QButtonGroup* periods = group();
+    if (step == 0 || periods == nullptr) {
         QRadioButton::keyPressEvent(event);
         return;
     }
-    QKeyEvent vertical(event->type(), key == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Down,
-                       event->modifiers(), event->text(), event->isAutoRepeat(),
-                       static_cast<quint16>(event->count()));
-    QRadioButton::keyPressEvent(&vertical);
-    event->setAccepted(vertical.isAccepted());
+    const QList<QAbstractButton*> buttons = periods->buttons();
+    const qsizetype next = buttons.indexOf(this) + step;
+    if (next < 0 || next >= buttons.size()) return;
+    QAbstractButton* button = buttons.at(next);
+    // The focus first, so that the Click runs with it on the button it checks.
+    button->setFocus(Qt::OtherFocusReason);
+    button->click();
+}
+
+// Qt makes the button that gains the focus the group's stop; the checked one
+// stays the stop, also when the focus comes to another one.
+void PeriodButton::focusInEvent(QFocusEvent* event) {
+    QRadioButton::focusInEvent(event);
+    if (group() != nullptr) KeepKeyboardStopOnChecked(*group());
+}
+
+void KeepKeyboardStopOnChecked(QButtonGroup& group) {
+    const QList<QAbstractButton*> buttons = group.buttons();
+    if (buttons.isEmpty()) return;
+    const QAbstractButton* stop = group.checkedButton() ? group.checkedButton() : buttons.first();
+    for (QAbstractButton* button : buttons) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        button->setFocusPolicy(button == stop ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                              : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 }
 
 }  // namespace morvalen
