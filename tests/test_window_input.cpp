@@ -311,6 +311,13 @@ void WindowInputTest::keysOnPeriods_data() {
     QTest::newRow("Right from the checked period") << 0 << 0 << int(Qt::Key_Right) << 1;
     QTest::newRow("Down with none checked") << kNothingChosen << 0 << int(Qt::Key_Down) << 1;
     QTest::newRow("Left with none checked") << kNothingChosen << 2 << int(Qt::Key_Left) << 1;
+    // The arrows go round: past the last period to the first and back.
+    QTest::newRow("Down on the last period wraps to the first") << 3 << 3 << int(Qt::Key_Down) << 0;
+    QTest::newRow("Right on the last period wraps to the first") << 3 << 3 << int(Qt::Key_Right) << 0;
+    QTest::newRow("Up on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Up) << 3;
+    QTest::newRow("Left on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Left) << 3;
+    QTest::newRow("Up with none checked wraps to the last")
+        << kNothingChosen << 0 << int(Qt::Key_Up) << 3;
 }
 
 // Space and the arrows that move the check are period clicks.

@@ -32,8 +32,9 @@ PeriodButton::PeriodButton(const QString& text, QWidget* parent) : QRadioButton(
     });
 }
 
-// Qt's own arrows follow the screen and check the next button only when the
-// focused one is checked already; here they check it always, as a desktop's do.
+// Qt's own arrows follow the screen, stop at its ends and check the next
+// button only when the focused one is checked already; a desktop's check it
+// always, and go round.
 void PeriodButton::keyPressEvent(QKeyEvent* event) {
     const int step = Step(event->key());
     QButtonGroup* periods = group();
@@ -41,10 +42,11 @@ void PeriodButton::keyPressEvent(QKeyEvent* event) {
         QRadioButton::keyPressEvent(event);
         return;
     }
+    // Round the group: on from the last button to the first, back from the
+    // first to the last.
     const QList<QAbstractButton*> buttons = periods->buttons();
-    const qsizetype next = buttons.indexOf(this) + step;
-    if (next < 0 || next >= buttons.size()) return;
-    QAbstractButton* button = buttons.at(next);
+    const qsizetype count = buttons.size();
+    QAbstractButton* button = buttons.at((buttons.indexOf(this) + step + count) % count);
     // The focus first, so that the Click runs with it on the button it checks.
     button->setFocus(Qt::OtherFocusReason);
     button->click();

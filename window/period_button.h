@@ -10,8 +10,9 @@ namespace morvalen {
 // An option button whose whole coloured bar takes the click, not only its
 // circle and caption, and whose group the keys work as a desktop's group of
 // option buttons: the group is one keyboard stop, at its checked button, and
-// an arrow key moves the check to the next or the previous button, which
-// raises that button's Click as a click on it does.
+// an arrow key moves the check to the next or the previous button, round
+// from the last to the first and back, which raises that button's Click as a
+// click on it does.
 class PeriodButton final : public QRadioButton {
 public:
     explicit PeriodButton(const QString& text, QWidget* parent = nullptr);
