@@ -79,6 +79,8 @@ private slots:
     void tabbingIntoListChangesNothing();
     void choiceInListCannotBeCleared_data();
     void choiceInListCannotBeCleared();
+    void onlyTheLeftButtonChoosesAWriter_data();
+    void onlyTheLeftButtonChoosesAWriter();
     void keysOnPeriods_data();
     void keysOnPeriods();
     void focusStartsInReportAndFollowsTabOrder_data();
@@ -297,6 +299,49 @@ void WindowInputTest::choiceInListCannotBeCleared() {
     else
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
     VerifyShows(*form, 2, 51);
+}
+
+void WindowInputTest::onlyTheLeftButtonChoosesAWriter_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("chosen");     // the writer clicked before, or none
+    QTest::addColumn<bool>("onChosen");  // on that writer's row, or on another in sight
+    const std::pair<const char*, Qt::MouseButton> buttons[] = {{"right", Qt::RightButton},
+                                                               {"middle", Qt::MiddleButton}};
+    for (const auto& [name, button] : buttons) {
+        QTest::addRow("%s click, nothing chosen", name)
+            << int(button) << false << kNothingChosen << false;
+        QTest::addRow("%s click, another writer chosen", name) << int(button) << false << 20 << false;
+        QTest::addRow("%s double click, another writer chosen", name)
+            << int(button) << true << 20 << false;
+        QTest::addRow("%s click on the chosen writer", name) << int(button) << false << 20 << true;
+    }
+}
+
+// A desktop's list box chooses on the left button alone: another button on a
+// row neither chooses it nor clicks the writer.
+void WindowInputTest::onlyTheLeftButtonChoosesAWriter() {
+    QFETCH(int, button);
+    QFETCH(bool, doubleClick);
+    QFETCH(int, chosen);
+    QFETCH(bool, onChosen);
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
+    if (chosen != kNothingChosen) ClickWriter(*window, chosen);
+    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
+
+    QListWidget* list = window->List1(kNames);
+    int row = list->indexAt(QPoint(2, 2)).row();
+    if (!onChosen && row == chosen) ++row;
+    if (onChosen) row = chosen;
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QVERIFY(list->viewport()->rect().contains(at));
+    QTest::mouseClick(list->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(list->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
+
+    QCOMPARE(shown.count(), 0);
+    VerifyShows(*form, chosen == kNothingChosen ? kNothingChosen : PeriodOf(Index(chosen)), chosen);
 }
 
 void WindowInputTest::keysOnPeriods_data() {
