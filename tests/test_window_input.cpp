@@ -311,7 +311,8 @@ void WindowInputTest::onlyTheLeftButtonChoosesAWriter_data() {
     for (const auto& [name, button] : buttons) {
         QTest::addRow("%s click, nothing chosen", name)
             << int(button) << false << kNothingChosen << false;
-        QTest::addRow("%s click, another writer chosen", name) << int(button) << false << 20 << false;
+        QTest::addRow("%s click, another writer chosen", name)
+            << int(button) << false << 20 << false;
         QTest::addRow("%s double click, another writer chosen", name)
             << int(button) << true << 20 << false;
         QTest::addRow("%s click on the chosen writer", name) << int(button) << false << 20 << true;
@@ -358,7 +359,8 @@ void WindowInputTest::keysOnPeriods_data() {
     QTest::newRow("Left with none checked") << kNothingChosen << 2 << int(Qt::Key_Left) << 1;
     // The arrows go round: past the last period to the first and back.
     QTest::newRow("Down on the last period wraps to the first") << 3 << 3 << int(Qt::Key_Down) << 0;
-    QTest::newRow("Right on the last period wraps to the first") << 3 << 3 << int(Qt::Key_Right) << 0;
+    QTest::newRow("Right on the last period wraps to the first")
+        << 3 << 3 << int(Qt::Key_Right) << 0;
     QTest::newRow("Up on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Up) << 3;
     QTest::newRow("Left on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Left) << 3;
     QTest::newRow("Up with none checked wraps to the last")
@@ -422,8 +424,8 @@ void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
 
 void WindowInputTest::tabEntersPeriodsAtTheCheckedOne_data() {
     QTest::addColumn<int>("periodClicked");  // a period clicked first, or none
-    QTest::addColumn<int>("writer");         // then a writer clicked: their period is checked by code
-    QTest::addColumn<int>("key");            // from the list, to reach the periods
+    QTest::addColumn<int>("writer");  // then a writer clicked: their period is checked by code
+    QTest::addColumn<int>("key");     // from the list, to reach the periods
     QTest::addColumn<int>("presses");
     // Row 1, Ангел Каралийчев, is of period 2; row 6 of period 0.
     QTest::newRow("first period the stop, period 2 checked by code, Tab twice")

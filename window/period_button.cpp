@@ -4,6 +4,13 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QList>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "design.h"
+#include "focus_mark.h"
 
 namespace morvalen {
 
@@ -57,6 +64,36 @@ void PeriodButton::keyPressEvent(QKeyEvent* event) {
 void PeriodButton::focusInEvent(QFocusEvent* event) {
     QRadioButton::focusInEvent(event);
     if (group() != nullptr) KeepKeyboardStopOnChecked(*group());
+}
+
+// The bars stand too close for a mark that would miss the caption. Letters
+// that reach into it (descenders, capitals' tops) show in their own colour on
+// its light inner edge and in the edge's colour on its dark ring, so they
+// read across it.
+void PeriodButton::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~QStyle::State_HasFocus;
+    painter.drawControl(QStyle::CE_RadioButton, option);
+    if (!ShowsFocusMark(*this)) return;
+    // The part of the bar that shows: the bar above covers the top of each
+    // bar below the first.
+    const QRect shown = mask().isEmpty() ? rect() : mask().boundingRect();
+    PaintFocusMark(painter, shown);
+    const int width = design::kFocusMarkWidth;
+    const QRegion edge =
+        Ring(shown.adjusted(width, width, -width, -width), design::kFocusMarkEdgeWidth);
+    for (const QRect& part : edge)
+        painter.fillRect(part, QColor::fromRgb(design::kFocusMarkEdgeColour));
+
+    QStyleOptionButton caption = option;
+    caption.rect = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    painter.setClipRegion(edge);
+    painter.drawControl(QStyle::CE_RadioButtonLabel, caption);
+    painter.setClipRegion(Ring(shown, width));
+    caption.palette.setColor(QPalette::WindowText, QColor::fromRgb(design::kFocusMarkEdgeColour));
+    painter.drawControl(QStyle::CE_RadioButtonLabel, caption);
 }
 
 void KeepKeyboardStopOnChecked(QButtonGroup& group) {

@@ -23,6 +23,9 @@ protected:
     // as Up and Down do.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // The focus mark on the bar's edge stands for the style's faint focus
+    // rectangle around the caption.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Makes the group's checked button, else its first, the one that Tab and
