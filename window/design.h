@@ -22,7 +22,7 @@ inline constexpr QRgb kOptionColour = FromBgr(0x00FF8080);  // the period bars
 // The keyboard focus mark, on a period bar's edge and just outside the list
 // and the report box: black, 2 logical pixels thick, so it grows with the
 // scale factor. Against what it borders it stands out at 6.4:1 on the bars,
-// 12:1 on the window's colour and 21:1 on the boxes' white, over the 3:1 a
+// 12:1 on the window's colour and 7:1 on the boxes' frames, over the 3:1 a
 // focus mark needs.
 inline constexpr QRgb kFocusMarkColour = qRgb(0, 0, 0);
 inline constexpr int kFocusMarkWidth = 2;
