@@ -79,10 +79,14 @@ private slots:
     void tabbingIntoListChangesNothing();
     void choiceInListCannotBeCleared_data();
     void choiceInListCannotBeCleared();
+    void onlyTheLeftButtonChoosesAWriter_data();
+    void onlyTheLeftButtonChoosesAWriter();
     void keysOnPeriods_data();
     void keysOnPeriods();
     void focusStartsInReportAndFollowsTabOrder_data();
     void focusStartsInReportAndFollowsTabOrder();
+    void tabEntersPeriodsAtTheCheckedOne_data();
+    void tabEntersPeriodsAtTheCheckedOne();
     void reportBoxIsReadOnlyButSelectableAndCopyable();
 };
 
@@ -297,6 +301,50 @@ void WindowInputTest::choiceInListCannotBeCleared() {
     VerifyShows(*form, 2, 51);
 }
 
+void WindowInputTest::onlyTheLeftButtonChoosesAWriter_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<int>("chosen");     // the writer clicked before, or none
+    QTest::addColumn<bool>("onChosen");  // on that writer's row, or on another in sight
+    const std::pair<const char*, Qt::MouseButton> buttons[] = {{"right", Qt::RightButton},
+                                                               {"middle", Qt::MiddleButton}};
+    for (const auto& [name, button] : buttons) {
+        QTest::addRow("%s click, nothing chosen", name)
+            << int(button) << false << kNothingChosen << false;
+        QTest::addRow("%s click, another writer chosen", name)
+            << int(button) << false << 20 << false;
+        QTest::addRow("%s double click, another writer chosen", name)
+            << int(button) << true << 20 << false;
+        QTest::addRow("%s click on the chosen writer", name) << int(button) << false << 20 << true;
+    }
+}
+
+// A desktop's list box chooses on the left button alone: another button on a
+// row neither chooses it nor clicks the writer.
+void WindowInputTest::onlyTheLeftButtonChoosesAWriter() {
+    QFETCH(int, button);
+    QFETCH(bool, doubleClick);
+    QFETCH(int, chosen);
+    QFETCH(bool, onChosen);
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
+    if (chosen != kNothingChosen) ClickWriter(*window, chosen);
+    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
+
+    QListWidget* list = window->List1(kNames);
+    int row = list->indexAt(QPoint(2, 2)).row();
+    if (!onChosen && row == chosen) ++row;
+    if (onChosen) row = chosen;
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QVERIFY(list->viewport()->rect().contains(at));
+    QTest::mouseClick(list->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(list->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
+
+    QCOMPARE(shown.count(), 0);
+    VerifyShows(*form, chosen == kNothingChosen ? kNothingChosen : PeriodOf(Index(chosen)), chosen);
+}
+
 void WindowInputTest::keysOnPeriods_data() {
     QTest::addColumn<int>("checkedBefore");  // by a click, or none
     QTest::addColumn<int>("focused");
@@ -307,6 +355,16 @@ void WindowInputTest::keysOnPeriods_data() {
     QTest::newRow("Down from the checked period") << 1 << 1 << int(Qt::Key_Down) << 2;
     QTest::newRow("Up from the checked period") << 3 << 3 << int(Qt::Key_Up) << 2;
     QTest::newRow("Right from the checked period") << 0 << 0 << int(Qt::Key_Right) << 1;
+    QTest::newRow("Down with none checked") << kNothingChosen << 0 << int(Qt::Key_Down) << 1;
+    QTest::newRow("Left with none checked") << kNothingChosen << 2 << int(Qt::Key_Left) << 1;
+    // The arrows go round: past the last period to the first and back.
+    QTest::newRow("Down on the last period wraps to the first") << 3 << 3 << int(Qt::Key_Down) << 0;
+    QTest::newRow("Right on the last period wraps to the first")
+        << 3 << 3 << int(Qt::Key_Right) << 0;
+    QTest::newRow("Up on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Up) << 3;
+    QTest::newRow("Left on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Left) << 3;
+    QTest::newRow("Up with none checked wraps to the last")
+        << kNothingChosen << 0 << int(Qt::Key_Up) << 3;
 }
 
 // Space and the arrows that move the check are period clicks.
@@ -330,6 +388,7 @@ void WindowInputTest::keysOnPeriods() {
     VerifyShows(*form, expected, LastRowOf(expected));
     // One key is one click: the report reaches the box once.
     QCOMPARE(shown.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), window->Option1(static_cast<Index>(expected)));
 }
 
 void WindowInputTest::focusStartsInReportAndFollowsTabOrder_data() {
@@ -361,6 +420,47 @@ void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
         QCOMPARE(QApplication::focusWidget(), *back);
     }
     if (checked == kNothingChosen) VerifyShows(*form, kNothingChosen, -1);
+}
+
+void WindowInputTest::tabEntersPeriodsAtTheCheckedOne_data() {
+    QTest::addColumn<int>("periodClicked");  // a period clicked first, or none
+    QTest::addColumn<int>("writer");  // then a writer clicked: their period is checked by code
+    QTest::addColumn<int>("key");     // from the list, to reach the periods
+    QTest::addColumn<int>("presses");
+    // Row 1, Ангел Каралийчев, is of period 2; row 6 of period 0.
+    QTest::newRow("first period the stop, period 2 checked by code, Tab twice")
+        << kNothingChosen << 1 << int(Qt::Key_Tab) << 2;
+    QTest::newRow("period 3 clicked, period 0 checked by code, Tab twice")
+        << 3 << 6 << int(Qt::Key_Tab) << 2;
+    QTest::newRow("period 3 clicked, period 0 checked by code, Shift+Tab")
+        << 3 << 6 << int(Qt::Key_Backtab) << 1;
+}
+
+// The periods' one keyboard stop is the checked period however it came to be
+// checked, also from code; an arrow key from there moves the check.
+void WindowInputTest::tabEntersPeriodsAtTheCheckedOne() {
+    QFETCH(int, periodClicked);
+    QFETCH(int, writer);
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    const auto form = OpenForm();
+    Morvalen* const window = &form->window;
+    if (periodClicked != kNothingChosen) ClickPeriod(*window, periodClicked);
+    ClickWriter(*window, writer);
+    const int checked = PeriodOf(Index(writer));
+    VerifyShows(*form, checked, writer);
+    QCOMPARE(QApplication::focusWidget(), window->List1(kNames));
+
+    for (int press = 0; press < presses; ++press)
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QCOMPARE(QApplication::focusWidget(), window->Option1(static_cast<Index>(checked)));
+
+    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    const int next = checked + 1;
+    QCOMPARE(QApplication::focusWidget(), window->Option1(static_cast<Index>(next)));
+    VerifyShows(*form, next, LastRowOf(next));
+    QCOMPARE(shown.count(), 1);
 }
 
 // The user cannot change the report, but can scroll it, select it and copy it.

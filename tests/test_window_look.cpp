@@ -15,6 +15,9 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 #include "expected.h"
 #include "morvalen.h"
 #include "qt_text.h"
@@ -35,6 +38,67 @@ namespace {
 
 QColor PixelAt(const QImage& image, QPoint point) { return image.pixelColor(point); }
 
+// WCAG's relative luminance and contrast ratio.
+double Luminance(const QColor& colour) {
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double one = Luminance(a);
+    const double other = Luminance(b);
+    return (std::max(one, other) + 0.05) / (std::min(one, other) + 0.05);
+}
+
+// How much of each side of `box` shows a mark in `marked` that `plain`
+// lacks (both in device pixels): the least share, over the four sides, of
+// the lines across the side's edge (one at each pixel along it, `reach`
+// pixels either way, corners left out) on which at least `thickness`
+// pixels in a row changed to a colour at 3:1 or more against what they
+// were, and stand at 3:1 or more against the pixels on either side of them.
+double MarkedShare(const QImage& plain, const QImage& marked, const QRect& box, int thickness,
+                   int reach) {
+    // Each side: its first point, the step along it, the step out of the box.
+    const struct {
+        QPoint start, along, out;
+        int length;
+    } sides[] = {{box.topLeft(), {1, 0}, {0, -1}, box.width()},
+                 {box.bottomLeft(), {1, 0}, {0, 1}, box.width()},
+                 {box.topLeft(), {0, 1}, {-1, 0}, box.height()},
+                 {box.topRight(), {0, 1}, {1, 0}, box.height()}};
+    double least = 1.0;
+    for (const auto& side : sides) {
+        int lines = 0;
+        int marks = 0;
+        for (int at = reach; at < side.length - reach; ++at, ++lines) {
+            QList<QColor> was;
+            QList<QColor> is;
+            for (int depth = reach; depth >= -reach; --depth) {
+                const QPoint point = side.start + at * side.along + depth * side.out;
+                if (!marked.rect().contains(point)) continue;
+                was << plain.pixelColor(point);
+                is << marked.pixelColor(point);
+            }
+            int longest = 0;
+            for (qsizetype first = 1; first + 1 < is.size(); ++first) {
+                qsizetype last = first;
+                while (last + 1 < is.size() && Contrast(is[last], was[last]) >= 3.0) ++last;
+                const qsizetype length = last - first;
+                if (length > 0 && Contrast(is[first], is[first - 1]) >= 3.0 &&
+                    Contrast(is[last - 1], is[last]) >= 3.0)
+                    longest = std::max(longest, int(length));
+                first = std::max(first, last - 1);
+            }
+            if (longest >= thickness) ++marks;
+        }
+        least = std::min(least, lines > 0 ? double(marks) / lines : 0.0);
+    }
+    return least;
+}
+
 }  // namespace
 
 class WindowLookTest : public QObject {
@@ -53,6 +117,8 @@ private slots:
     void captionsAreNotCoveredByTheNextBar();
     void codesListIsNeverShown();
     void sameLookUnderADarkDesktop();
+    void focusMarkShowsWithKeyboardFocusOnly_data();
+    void focusMarkShowsWithKeyboardFocusOnly();
 };
 
 void WindowLookTest::shapeAndCaption() {
@@ -241,6 +307,64 @@ void WindowLookTest::sameLookUnderADarkDesktop() {
         QCOMPARE(window.Label1(0)->palette().color(QPalette::WindowText), QColor(Qt::black));
     }
     QApplication::setPalette(original);
+}
+
+void WindowLookTest::focusMarkShowsWithKeyboardFocusOnly_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("clickFirst");  // focused by a click first, or as the window starts
+    for (int k = 0; k < 4; ++k)
+        QTest::addRow("Option1(%d)", k) << QStringLiteral("Option1(%1)").arg(k) << true;
+    QTest::newRow("List1(0)") << "List1(0)" << true;
+    QTest::newRow("Text1(0), clicked") << "Text1(0)" << true;
+    QTest::newRow("Text1(0), focused as the window starts") << "Text1(0)" << false;
+}
+
+// A control focused by the mouse, or as the window starts, looks as designed;
+// the same control reached with the keys wears a mark on its edge, thick and
+// dark enough for a projector; a mouse press takes it away again.
+void WindowLookTest::focusMarkShowsWithKeyboardFocusOnly() {
+    QFETCH(QString, control);
+    QFETCH(bool, clickFirst);
+    // A steady cursor in the report box, so that two pictures of it agree.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    Morvalen window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* widget = Control(window, control);
+    if (clickFirst) {
+        const auto* list = qobject_cast<QListWidget*>(widget);
+        QWidget* target = list ? list->viewport() : widget;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    }
+    QCOMPARE(QApplication::focusWidget(), widget);
+    const QImage byMouse = window.grab().toImage();
+
+    // Away and back with the keys: the focus comes back to the same control.
+    QTest::keyClick(widget, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), widget);
+    const QImage byKeys = window.grab().toImage();
+
+    const double scale = byKeys.devicePixelRatio();
+    QRect box(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    // What shows of a bar: the one above covers the top of each one below.
+    if (!widget->mask().isEmpty()) box = widget->mask().boundingRect().translated(box.topLeft());
+    const QRect device(QPoint(std::lround(box.left() * scale), std::lround(box.top() * scale)),
+                       QSize(std::lround(box.width() * scale), std::lround(box.height() * scale)));
+    const int thickness = std::lround(2 * scale);
+    const double share = MarkedShare(byMouse, byKeys, device, thickness, 3 * thickness);
+    qInfo("%s: %.0f%% of each side marked %d pixels thick at 3:1", qPrintable(control), share * 100,
+          thickness);
+    // Letters that reach a bar's edge cross its mark in places.
+    QVERIFY2(share >= 0.8, qPrintable(QStringLiteral("%1% of a side is marked").arg(share * 100)));
+
+    // A mouse press, anywhere in the window, and the window is as designed.
+    QTest::mouseClick(window.Label1(0), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), widget);
+    QCOMPARE(window.grab().toImage(), byMouse);
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 QTEST_MAIN(WindowLookTest)

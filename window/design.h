@@ -19,6 +19,18 @@ inline constexpr QRgb kWindowColour = FromBgr(0x00FFC0C0);  // the window and Fr
 inline constexpr QRgb kLabelColour = FromBgr(0x0080C0FF);   // Label1(0) and Label1(1)
 inline constexpr QRgb kOptionColour = FromBgr(0x00FF8080);  // the period bars
 
+// The keyboard focus mark, on a period bar's edge and just outside the list
+// and the report box: black, 2 logical pixels thick, so it grows with the
+// scale factor. Against what it borders it stands out at 6.4:1 on the bars,
+// 12:1 on the window's colour and 7:1 on the boxes' frames, over the 3:1 a
+// focus mark needs.
+inline constexpr QRgb kFocusMarkColour = qRgb(0, 0, 0);
+inline constexpr int kFocusMarkWidth = 2;
+// On a bar, a light inner edge (3.3:1 on the bar) keeps the caption's letters
+// apart from the dark ring where they reach it.
+inline constexpr QRgb kFocusMarkEdgeColour = qRgb(255, 255, 255);
+inline constexpr int kFocusMarkEdgeWidth = 1;
+
 // Places and sizes are in twips, 15 to a logical pixel; each is a whole
 // number of pixels. Qt scales logical pixels to the screen itself.
 struct Twips {

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "accessibility.h"
 #include "catalogue.h"
 #include "design.h"
+#include "focus_mark.h"
 #include "look.h"
 #include "period_button.h"
 #include "period_frame.h"
@@ -54,6 +56,7 @@ Morvalen::Morvalen(QWidget* parent)
     ApplyLook();
     ShowText(catalogue::kTaskText);
     report_->setFocus();
+    new FocusMark(*this);
     MakeAccessible(*this, *report_);
 }
 
@@ -74,6 +77,7 @@ void Morvalen::CreateControls() {
         options_[k] = button;
         optionGroup_->addButton(button, static_cast<int>(k));
     }
+    KeepKeyboardStopOnChecked(*optionGroup_);
 
     for (WriterList*& list : lists_) list = new WriterList(this);
     for (const catalogue::Writer& writer : catalogue::kWriters) {
@@ -173,6 +177,17 @@ bool Morvalen::eventFilter(QObject* watched, QEvent* event) {
         PlaceOnScreen();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Just outside the box, on the window's colour: inside, it would cover the
+// box's own frame and the first and last lines of its text.
+void Morvalen::paintEvent(QPaintEvent* /*event*/) {
+    const int width = design::kFocusMarkWidth;
+    for (QWidget* box : {static_cast<QWidget*>(lists_[kNames]), static_cast<QWidget*>(report_)}) {
+        if (!ShowsFocusMark(*box)) continue;
+        QPainter painter(this);
+        PaintFocusMark(painter, box->geometry().adjusted(-width, -width, width, width));
+    }
 }
 
 void Morvalen::ApplyLook() {

@@ -31,25 +31,30 @@ QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelInd
     return Flag::ClearAndSelect;
 }
 
+// Qt's item views choose a row on any button; a desktop's list box on the
+// left one alone. The others reach the view not at all, so that neither their
+// press, nor their release, nor their double click chooses a row.
 void WriterList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
     const QModelIndex pressed = indexAt(event->position().toPoint());
-    pressedChosen_ = event->button() == Qt::LeftButton && selectionModel()->isSelected(pressed)
-                         ? QPersistentModelIndex(pressed)
-                         : QPersistentModelIndex();
+    pressedChosen_ = selectionModel()->isSelected(pressed) ? QPersistentModelIndex(pressed)
+                                                           : QPersistentModelIndex();
     QListWidget::mousePressEvent(event);
 }
 
 void WriterList::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
     pressedChosen_ = QPersistentModelIndex();
     QListWidget::mouseDoubleClickEvent(event);
 }
 
 void WriterList::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
     const QPersistentModelIndex pressed = pressedChosen_;
     pressedChosen_ = QPersistentModelIndex();
     QListWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && pressed.isValid() &&
-        indexAt(event->position().toPoint()) == pressed && selectionModel()->isSelected(pressed))
+    if (pressed.isValid() && indexAt(event->position().toPoint()) == pressed &&
+        selectionModel()->isSelected(pressed))
         emit chosenRowClicked();
 }
 

@@ -7,6 +7,7 @@
 namespace morvalen {
 
 // A single-choice list that keys and clicks drive as a desktop's list box:
+// - the left mouse button chooses a row; the right and the middle do not;
 // - once a row is chosen, one always is: Ctrl+click and Ctrl+Space on the
 //   chosen row, or a click below the last row, leave the choice as it is;
 // - the chosen row is the current row, however it was chosen (from code, or

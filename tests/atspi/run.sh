@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Runs screen_reader.py against PROGRAM the way a screen reader meets it on a
-# desktop: a private X server, a private D-Bus session whose accessibility bus
-# and registry (at-spi2-core) start on demand, and Qt's AT-SPI bridge.
-# Usage: tests/atspi/run.sh PROGRAM
+# Runs a script of this folder (screen_reader.py unless named) against PROGRAM
+# the way a screen reader meets it on a desktop: a private X server, a private
+# D-Bus session whose accessibility bus and registry (at-spi2-core) start on
+# demand, and Qt's AT-SPI bridge.
+# Usage: tests/atspi/run.sh PROGRAM [SCRIPT]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-program=${1:?usage: run.sh PROGRAM}
+program=${1:?usage: run.sh PROGRAM [SCRIPT]}
+script=${2:-screen_reader.py}
 
 fail() {
   echo "atspi: $*" >&2
@@ -66,4 +68,4 @@ chmod 700 "$work/runtime"
 env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" DISPLAY="$DISPLAY" \
     ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} \
     ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-    dbus-run-session -- "$python" "$here/screen_reader.py" "$program"
+    dbus-run-session -- "$python" "$here/$script" "$program"
