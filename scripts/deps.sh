@@ -72,10 +72,5 @@ wait_lock=(-o DPkg::Lock::Timeout=600)
 # apt's notes go to standard error; on a minimal Debian one of them, that
 # package configuration is delayed for want of apt-utils, comes with every
 # install and means nothing here. Everything else apt says is passed on.
-said=$(mktemp)
-trap 'rm -f "$said"' EXIT
-status=0
-"${as_root[@]}" apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" 2>"$said" ||
-  status=$?
-grep -v -F 'debconf: delaying package configuration, since apt-utils is not installed' "$said" >&2 || true
-exit "$status"
+"${as_root[@]}" apt-get "${wait_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" \
+  2> >(grep -v -F 'debconf: delaying package configuration, since apt-utils is not installed' >&2 || true)

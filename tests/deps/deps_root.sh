@@ -70,8 +70,8 @@ check() {
   fi
 }
 
-update='apt-get update -qq'
-install='apt-get install -y -qq --no-install-recommends'
+update='apt-get -o DPkg::Lock::Timeout=600 update -qq'
+install='apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends'
 #     name               uid  tools            missing   status output / calls
 check nothing-missing    1000 "apt-get"        ""        0 "" ""
 check root               0    "apt-get sudo"   "cmake"   0 "Installing: cmake" \
