@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
 # Run by a user without sudo, it prints the command for root and exits 1.
-# Usage: scripts/deps.sh [app|test|bench|lint|windows]
+# Usage: scripts/deps.sh [app|test|bench|lint|windows|web]
 set -euo pipefail
 
 app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
@@ -24,6 +24,11 @@ windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools d
                   qt6-base-dev qt6-base-dev-tools nsis unzip wine wine64 xvfb xclip
                   python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
 
+# The browser edition: emscripten for the core, its JavaScript parser (acorn),
+# the browsers its tests drive, and the window's fonts for its pictures. Node
+# and npm are the machine's own; npm brings the pinned test driver.
+web_packages=(emscripten node-acorn chromium firefox-esr fonts-liberation2 gzip)
+
 wanted=("${app_packages[@]}")
 case "${1:-app}" in
   app) ;;
@@ -31,7 +36,8 @@ case "${1:-app}" in
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
   lint) wanted+=("${lint_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows]" >&2; exit 2 ;;
+  web) wanted=("${web_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|web]" >&2; exit 2 ;;
 esac
 
 missing=()
