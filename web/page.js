@@ -158,7 +158,21 @@
           break;
       }
     }));
+    window.addEventListener('resize', () => showWholeRows(list));
     return { list, report };
+  }
+
+  // A desktop's list box shows whole rows only: the list is as tall as the
+  // whole rows that fit in its designed box, so no sliver of a row shows
+  // under the last one. Rows are as tall as the font makes them at the
+  // page's scale, so this is measured, not written in the style.
+  function showWholeRows(list) {
+    list.style.height = '';
+    const box = list.getBoundingClientRect().height;
+    const row = list.options[0].getBoundingClientRect().height;
+    const frame = box - list.clientHeight;
+    if (row <= 0 || box <= frame + row) return;
+    list.style.height = `${Math.floor((box - frame) / row) * row + frame}px`;
   }
 
   function start() {
@@ -174,6 +188,7 @@
         core.start();
         const controls = wire(core);
         page.hidden = false;
+        showWholeRows(controls.list);
         // The focus starts in the report, at its start.
         controls.report.focus();
         controls.report.setSelectionRange(0, 0);
