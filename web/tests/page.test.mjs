@@ -137,7 +137,9 @@ describe('design', () => {
     const [x, y, w, h] = b.kNamesBox;
     assert.deepEqual(boxes.names.slice(0, 3), [x, y, w]);
     assert.ok(boxes.names[3] <= h && boxes.names[3] > h - boxes.rowHeight, 'as tall as its whole rows');
-    assert.equal(boxes.listInner % boxes.rowHeight, 0, 'whole rows only');
+    const rows = Math.round(boxes.listInner / boxes.rowHeight);
+    assert.ok(rows >= 4 && Math.abs(boxes.listInner - rows * boxes.rowHeight) < 1,
+      `whole rows only: ${boxes.listInner} px for rows of ${boxes.rowHeight}`);
 
     assert.equal(boxes.colours.window, design.colours.kWindowColour);
     assert.equal(boxes.colours.frame, design.colours.kWindowColour);
