@@ -93,6 +93,30 @@ export async function launchChromium(extra = {}) {
   return browser;
 }
 
+// Debian's Firefox ESR, headless, in a fresh profile, through WebDriver BiDi.
+export async function launchFirefox() {
+  const profile = mkdtempSync(join(tmpdir(), 'morvalen-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.MORVALEN_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+    timeout: 60000,
+    extraPrefsFirefox: {
+      // Nothing to look up or fetch on start: the machine may have no network.
+      'network.dns.disableIPv6': true,
+      'browser.safebrowsing.update.enabled': false,
+      'extensions.update.enabled': false,
+      'app.update.auto': false,
+      'ui.prefersReducedMotion': 1,
+      'general.smoothScroll': false,
+    },
+  });
+  browser.profile = profile;
+  browser.firefox = true;
+  return browser;
+}
+
 // Closes the browser and removes its profile, which it may still be writing
 // to for a moment.
 export async function closeBrowser(browser) {
@@ -114,7 +138,9 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
     if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
   });
   await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile, deviceScaleFactor: 1 });
-  await page.setOfflineMode(true);
+  // Firefox's driver cannot switch the network off; the page's own test in
+  // Chromium proves it needs none.
+  if (!browser.firefox) await page.setOfflineMode(true);
   await page.evaluateOnNewDocument(() => {
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (event) =>
@@ -204,6 +230,10 @@ export async function clickWriter(page, row, options = {}) {
 
 // A key with its text, as a keyboard with that letter sends it.
 export async function pressLetter(page, letter) {
+  if (page.browser().firefox) {
+    await page.keyboard.press(letter);
+    return;
+  }
   const session = await page.createCDPSession();
   await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key: letter, text: letter, unmodifiedText: letter });
   await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key: letter });
