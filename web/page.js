@@ -195,6 +195,7 @@
         controls.report.scrollTop = 0;
         window.morvalen = core;
         document.documentElement.dataset.ready = 'yes';
+        performance.mark('morvalen-ready');
       } catch (error) {
         stop('Страницата не успя да започне.', error);
       }
