@@ -41,8 +41,9 @@ bench=$build/bench
 
 # The browser edition: the page, and the test driver the measurements use.
 "$root/scripts/web.sh" build >/dev/null
-if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.package-lock.json" 2>/dev/null; then
-  (cd "$root/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.morvalen-lock" 2>/dev/null; then
+  (cd "$root/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+    cp package-lock.json node_modules/.morvalen-lock)
 fi
 
 work=$(mktemp -d)

@@ -11,8 +11,9 @@ test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
 
-# The format and static checks of scripts/lint.sh.
-lint_packages=(clang-format clang-tidy git)
+# The format and static checks of scripts/lint.sh; the browser edition's
+# files are checked with emscripten's headers.
+lint_packages=(clang-format clang-tidy git emscripten node-acorn)
 
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)

@@ -77,8 +77,9 @@ fi
 
 # The tests' driver, pinned in web/package-lock.json; it never downloads a
 # browser: the tests run Debian's.
-if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.package-lock.json" 2>/dev/null; then
-  (cd "$root/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.morvalen-lock" 2>/dev/null; then
+  (cd "$root/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+    cp package-lock.json node_modules/.morvalen-lock)
 fi
 cd "$root/web"
 MORVALEN_PAGE=$page node --test --test-concurrency=1 tests/*.test.mjs

@@ -16,7 +16,7 @@
 //   after it (click to paint), for a period click and a writer click.
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
-import { readFileSync, statSync } from 'node:fs';
+import { statSync } from 'node:fs';
 import { clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, settle } from './tests/harness.mjs';
 
 const rounds = Number(process.argv[2] || 11);
@@ -100,8 +100,7 @@ const bytes = statSync(pageFile).size;
 const gzipped = execFileSync('gzip', ['-9', '-c', pageFile]).length;
 console.log(`page: ${pageFile}`);
 console.log(`bytes: ${bytes} raw, ${gzipped} after gzip -9 (${(gzipped / 1024).toFixed(1)} KiB)`);
-console.log(`Chromium: ${execFileSync('/usr/bin/chromium', ['--version']).toString().trim()}`);
-readFileSync(pageFile);
+console.log(`Chromium: ${execFileSync('/usr/bin/chromium', ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim()}`);
 
 const runs = [];
 const browser = await launchChromium();

@@ -11,8 +11,8 @@
 
 namespace {
 
-using morvalen::Index;
 using emscripten::val;
+using morvalen::Index;
 
 // The form lives as long as the page, as the window lives as long as the
 // desktop program.

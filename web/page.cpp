@@ -75,9 +75,7 @@ Page::Page()
 
 val Page::Option1(Index index) const { return options_.at(static_cast<std::size_t>(index)); }
 
-val Page::OptionCaption(Index index) const {
-    return captions_.at(static_cast<std::size_t>(index));
-}
+val Page::OptionCaption(Index index) const { return captions_.at(static_cast<std::size_t>(index)); }
 
 val Page::List1(Index index) const { return lists_.at(static_cast<std::size_t>(index)); }
 
