@@ -12,8 +12,9 @@
 // - the page, warm: a new tab in that browser, from navigation start to the
 //   form started (the mark "morvalen-ready") and to the first paint;
 // - clicks on the page, mouse events from the DevTools protocol: from the
-//   press to the report written (the click answered) and to the next frame
-//   after it (click to paint), for a period click and a writer click.
+//   browser's event that raises the Click to the report written and shown
+//   (the click answered), and to the next frame after it (click to paint),
+//   for a period click and a writer click; and the form's own work.
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
 import { statSync } from 'node:fs';
@@ -68,20 +69,31 @@ async function pageCold() {
   }
 }
 
-// Times every click on the page from its press to the end of its dispatch,
-// and to the frame after it.
+// Times each Click the page raises: the form's own work, and from the
+// browser's event that raised it (a button's click, the list's change) to
+// the form's return, the report written and shown (the click answered), and
+// to the frame after it (click to paint).
 function watchClicks() {
   window.clickTimes = [];
-  let pressed = 0;
-  addEventListener('mousedown', (event) => { pressed = event.timeStamp; }, true);
-  addEventListener('click', () => {
-    const answered = performance.now();
-    requestAnimationFrame(() => {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => window.clickTimes.push({ answered: answered - pressed, painted: performance.now() - pressed });
-      channel.port2.postMessage(0);
-    });
-  });
+  const core = window.morvalen;
+  for (const name of ['periodClicked', 'writerClicked']) {
+    const call = core[name];
+    core[name] = (...args) => {
+      const event = window.event;
+      const started = performance.now();
+      call(...args);
+      const answered = performance.now();
+      const times = { work: answered - started, answered: answered - event.timeStamp };
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          times.painted = performance.now() - event.timeStamp;
+          window.clickTimes.push(times);
+        };
+        channel.port2.postMessage(0);
+      });
+    };
+  }
 }
 
 async function clicks(page) {
@@ -120,20 +132,22 @@ try {
 
 const column = (pick) => runs.map(pick);
 const line = (label, values, unit = 'ms') =>
-  console.log(`${label.padEnd(46)} ${median(values).toFixed(unit === 'ms' ? 1 : 2).padStart(8)} ${unit}` +
-    `   (${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)})`);
+  console.log(`${label.padEnd(46)} ${median(values).toFixed(2).padStart(8)} ${unit}` +
+    `   (${Math.min(...values).toFixed(2)}-${Math.max(...values).toFixed(2)})`);
 console.log(`${rounds} rounds after 2 unmeasured; medians (min-max)`);
 line('desktop: start to first frame', column((r) => r.desktop));
 line('page, cold: browser start to first paint', column((r) => r.cold));
 line('page, warm: navigation to form started', column((r) => r.warmReady));
 line('page, warm: navigation to first paint', column((r) => r.warmPaint));
-line('period click: press to answered', column((r) => r.period.answered));
-line('period click: press to the next frame', column((r) => r.period.painted));
-line('writer click: press to answered', column((r) => r.writer.answered));
-line('writer click: press to the next frame', column((r) => r.writer.painted));
+line('period click: the form\'s work', column((r) => r.period.work));
+line('period click: event to answered', column((r) => r.period.answered));
+line('period click: event to the next frame', column((r) => r.period.painted));
+line('writer click: the form\'s work', column((r) => r.writer.work));
+line('writer click: event to answered', column((r) => r.writer.answered));
+line('writer click: event to the next frame', column((r) => r.writer.painted));
 console.log('ratios, medians of each round\'s:');
 line('  page cold first paint / desktop first frame', column((r) => r.cold / r.desktop), '×');
 line('  page warm first paint / desktop first frame', column((r) => r.warmPaint / r.desktop), '×');
-line('  period click answered / desktop first frame', column((r) => r.period.answered / r.desktop), '×');
+line('  page warm form started / desktop first frame', column((r) => r.warmReady / r.desktop), '×');
 line('  period click to paint / answered', column((r) => r.period.painted / r.period.answered), '×');
 line('  writer click to paint / answered', column((r) => r.writer.painted / r.writer.answered), '×');

@@ -173,6 +173,8 @@
     const frame = box - list.clientHeight;
     if (row <= 0 || box <= frame + row) return;
     list.style.height = `${Math.floor((box - frame) / row) * row + frame}px`;
+    // A phone turned on its side: the chosen writer stays in sight.
+    if (list.selectedIndex >= 0) list.options[list.selectedIndex].scrollIntoView({ block: 'nearest' });
   }
 
   function start() {
