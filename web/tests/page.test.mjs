@@ -2,10 +2,12 @@
 // design against window/design.h, its sizes on a phone and a projector,
 // what it loads, and what it says when it cannot run.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { after, before, describe, test } from 'node:test';
 import {
   clickPeriod, clickWriter, closeBrowser, design, lastRowOf, launchChromium, look, openPage,
-  pageUrl, reportText, settle, taskText, typed,
+  pageFile, pageUrl, reportText, settle, taskText, typed,
 } from './harness.mjs';
 
 let browser;
@@ -225,6 +227,35 @@ describe('loading', () => {
     assert.match(policy, /default-src 'none'/);
     assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|https?:|\*/);
     await page.close();
+  });
+
+  test('served by a web server, on this machine only, it works the same', async () => {
+    const body = readFileSync(pageFile);
+    const server = createServer((request, response) => {
+      if (request.url !== '/morvalen.html') {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' }).end(body);
+    });
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    const url = `http://127.0.0.1:${server.address().port}/morvalen.html`;
+    try {
+      const page = await browser.newPage();
+      const requests = [];
+      page.on('request', (request) => requests.push(request.url()));
+      await page.setViewport({ width: 461, height: 351 });
+      await page.goto(url);
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes');
+      await clickPeriod(page, 1);
+      const seen = await look(page);
+      assert.equal(seen.text, reportText(1));
+      assert.equal(seen.row, lastRowOf(1));
+      assert.deepEqual(requests, [url], 'nothing but the page, not even an icon');
+      await page.close();
+    } finally {
+      server.close();
+    }
   });
 
   test('without JavaScript the page says so in Bulgarian', async () => {
