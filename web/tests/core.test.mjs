@@ -91,7 +91,7 @@ function openForm() {
   document.getElementById = (id) => ids.get(id) ?? null;
   document.createElement = (tag) => (tag === 'option' ? new Option(document, tag) : new Element(document, tag));
 
-  const window = { document, WebAssembly, console, setTimeout, clearTimeout, Promise, Object,
+  const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
     location: { href: 'file:///morvalen.html' }, addEventListener() {} };
   window.self = window;
   window.window = window;
