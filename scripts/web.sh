@@ -68,10 +68,7 @@ if cmp -s "$page" "$again/out/morvalen.html"; then
   echo "reproducible: the page built in $again/out is the same bytes"
 else
   echo "web.sh: the page built twice differs: $page and $again/out/morvalen.html" >&2
-  cmp "$page" "$again/out/morvalen.html" >&2 || true
-  cmp "$build/core.js" "$again/out/core.js" >/dev/null ||
-    echo "web.sh: already the core em++ built differs (core.js)" >&2
-  diff <(tr ';' '\n' <"$build/core.js") <(tr ';' '\n' <"$again/out/core.js") | head -20 >&2 || true
+  node "$root/web/compare.mjs" "$page" "$again/out/morvalen.html" >&2 || true
   exit 1
 fi
 
