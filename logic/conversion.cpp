@@ -1,10 +1,10 @@
 #include "conversion.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace morvalen {
 
@@ -25,25 +25,31 @@ double TextToNumber(std::string_view text) {
         negative = text[at] == '-';
         ++at;
     }
-    // The number proper starts with a digit or a point: from_chars would also
-    // take a second sign, "inf" or "nan".
-    const std::string_view rest = text.substr(at);
-    if (rest.empty() || (rest.front() != '.' && (rest.front() < '0' || rest.front() > '9')))
-        return 0.0;
 
-    double value = 0.0;
-    const auto [end, error] =
-        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::fixed);
-    if (error == std::errc::invalid_argument) return 0.0;  // a point with no digits
-    // Out of range, the number is too large for a double, or too close to
-    // zero for one: the nearest double is infinity, or zero. A digit other
-    // than 0 before the point tells which.
-    if (error == std::errc::result_out_of_range) {
-        const std::string_view whole = rest.substr(0, rest.find('.'));
-        value = whole.find_first_not_of('0') == std::string_view::npos
-                    ? 0.0
-                    : std::numeric_limits<double>::infinity();
+    // The digits and the one point the number is made of, read here: strtod
+    // alone would also take a second sign, "inf", "nan", hexadecimal and an
+    // exponent, and would want the locale's decimal point.
+    std::string digits;
+    std::size_t fraction = 0;  // digits after the point
+    bool point = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            if (point) ++fraction;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
     }
+    if (digits.empty()) return 0.0;  // no digits, or a point alone
+
+    // Written as digits and a power of ten, the number has no point for the
+    // locale to read. strtod rounds it correctly: beyond the largest double
+    // it gives infinity, below the smallest it gives zero.
+    digits += "e-" + std::to_string(fraction);
+    const double value = std::strtod(digits.c_str(), nullptr);
     return negative ? -value : value;
 }
 

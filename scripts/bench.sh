@@ -6,8 +6,12 @@
 # instruction counts (valgrind's callgrind) back them with figures that do not
 # depend on the machine's load. Nothing here passes or fails on a time.
 #
-# Usage: scripts/bench.sh [--quick]
+# The browser edition is measured beside the desktop program's first frame:
+# its bytes, its first paint and its clicks in headless Chromium (web/bench.mjs).
+#
+# Usage: scripts/bench.sh [--quick|--web]
 #   --quick   fewer rounds and no callgrind: a first look, not figures to report
+#   --web     only the browser edition beside the desktop's first frame
 # The build goes to build-bench/ (or $MORVALEN_BENCH_BUILD_DIR); the output is
 # also written to results.txt there.
 set -eEuo pipefail
@@ -16,18 +20,31 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 rounds=21
 callgrind=yes
+desktop=yes
 case "${1:-}" in
   "") ;;
   --quick) rounds=5 callgrind=no ;;
-  *) echo "usage: scripts/bench.sh [--quick]" >&2; exit 2 ;;
+  --web) desktop=no ;;
+  *) echo "usage: scripts/bench.sh [--quick|--web]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/deps.sh" bench
 
 build=${MORVALEN_BENCH_BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" >/dev/null
+if [ "$desktop" = yes ]; then
+  cmake --build "$build" --parallel "$(nproc)" >/dev/null
+else
+  cmake --build "$build" --parallel "$(nproc)" --target startup_morvalen >/dev/null
+fi
 bench=$build/bench
+
+# The browser edition: the page, and the test driver the measurements use.
+"$root/scripts/web.sh" build >/dev/null
+if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.morvalen-lock" 2>/dev/null; then
+  (cd "$root/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error &&
+    cp package-lock.json node_modules/.morvalen-lock)
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -72,6 +89,11 @@ run() {
   echo "memory: $(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "Qt: $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown); $(g++ --version | head -n1); kernel $(uname -r)"
   echo "X server: Xvfb $DISPLAY, 1280x1024x24, no window manager, no session bus"
+
+  echo
+  echo "== the browser edition beside the desktop program's first frame"
+  run node "$root/web/bench.mjs" "$rounds" "$bench/startup_morvalen"
+  [ "$desktop" = yes ] || exit 0
 
   echo
   echo "== click cost (offscreen)"

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
 # Run by a user without sudo, it prints the command for root and exits 1.
-# Usage: scripts/deps.sh [app|test|bench|lint|windows|fresh]
+# Usage: scripts/deps.sh [app|test|bench|lint|windows|web|fresh]
 set -euo pipefail
 
 app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
@@ -11,8 +11,9 @@ test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
 
-# The format and static checks of scripts/lint.sh.
-lint_packages=(clang-format clang-tidy git)
+# The format and static checks of scripts/lint.sh; the browser edition's
+# files are checked with emscripten's headers.
+lint_packages=(clang-format clang-tidy git emscripten node-acorn)
 
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)
@@ -28,6 +29,11 @@ windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools d
                   qt6-base-dev qt6-base-dev-tools nsis unzip wine wine64 xvfb xclip
                   python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
 
+# The browser edition: emscripten for the core, its JavaScript parser (acorn),
+# the browsers its tests drive, and the window's fonts for its pictures. Node
+# and npm are the machine's own; npm brings the pinned test driver.
+web_packages=(emscripten node-acorn chromium firefox-esr fonts-liberation2 gzip)
+
 wanted=("${app_packages[@]}")
 case "${1:-app}" in
   app) ;;
@@ -35,8 +41,9 @@ case "${1:-app}" in
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
   lint) wanted+=("${lint_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
+  web) wanted=("${web_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|fresh]" >&2; exit 2 ;;
+  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|web|fresh]" >&2; exit 2 ;;
 esac
 
 missing=()

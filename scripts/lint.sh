@@ -13,8 +13,18 @@ echo "clang-format: ${#sources[@]} files"
 clang-format --dry-run --Werror "${sources[@]}"
 
 [ -f "$build/compile_commands.json" ] || "$root/scripts/configure.sh"
-mapfile -t units < <(git ls-files '*.cpp')
+mapfile -t units < <(git ls-files '*.cpp' ':!web/')
 echo "clang-tidy: ${#units[@]} files"
 printf '%s\n' "${units[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+
+# The browser edition is built by em++ alone (scripts/web.sh): its files are
+# checked with the flags em++ gives its compiler, which clang-tidy's clang
+# shares (LLVM 14).
+mapfile -t web_units < <(git ls-files 'web/*.cpp')
+echo "clang-tidy, browser edition: ${#web_units[@]} files"
+read -r -a em_flags < <(NODE_PATH=/usr/share/nodejs em++ --cflags | sed 's/-mllvm [^ ]*//g')
+for unit in "${web_units[@]}"; do
+  clang-tidy --quiet "$unit" -- "${em_flags[@]}" -std=c++20 -Icatalogue -Ilogic -Iweb 2>/dev/null
+done
 echo "clang-format and clang-tidy: clean"

@@ -1,0 +1,55 @@
+// Puts the page together as one file: web/page.html with the style, the
+// script (the core that em++ built, then web/page.js) and the window's icon
+// inlined, and the hashes of the inline style and script in the page's
+// Content-Security-Policy, so that nothing else may run or load.
+//
+//   node web/assemble.mjs CORE.js OUT.html
+import { createHash } from 'node:crypto';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [core, out] = process.argv.slice(2);
+if (!core || !out) {
+  console.error('usage: node web/assemble.mjs CORE.js OUT.html');
+  process.exit(2);
+}
+const web = dirname(fileURLToPath(import.meta.url));
+const read = (path) => readFileSync(path, 'utf8');
+
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+// Minimal escaping for a data: URI; the SVG's comments and title are dropped.
+const icon = read(join(web, '..', 'res', 'morvalen.svg'))
+  .replace(/<\?xml[^>]*\?>\s*/, '')
+  .replace(/<!--[\s\S]*?-->\s*/g, '')
+  .replace(/<title>[\s\S]*?<\/title>\s*/, '')
+  .replace(/\s*\n\s*/g, ' ')
+  .trim();
+const iconUri = icon.replace(/[%#<>"\n]/g, (c) => encodeURIComponent(c)).replace(/"/g, "'");
+
+const style = `\n${read(join(web, 'page.css'))}`;
+const script = `\n${read(core)}\n${read(join(web, 'page.js'))}`;
+for (const [name, text] of [['style', style], ['script', script]]) {
+  if (text.toLowerCase().includes(`</${name}`)) {
+    console.error(`assemble: the inline ${name} holds "</${name}", which would end it early`);
+    process.exit(1);
+  }
+}
+
+const template = read(join(web, 'page.html'));
+const filled = {
+  '<style>\n@STYLE@\n</style>': `<style>${style}</style>`,
+  '<script>\n@SCRIPT@\n</script>': `<script>${script}</script>`,
+  '@STYLE_HASH@': hash(style),
+  '@SCRIPT_HASH@': hash(script),
+  '@ICON@': iconUri,
+};
+let page = template;
+for (const [mark, text] of Object.entries(filled)) {
+  if (!page.includes(mark)) {
+    console.error(`assemble: web/page.html has no ${JSON.stringify(mark)}`);
+    process.exit(1);
+  }
+  page = page.split(mark).join(text);
+}
+writeFileSync(out, page);

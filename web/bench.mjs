@@ -1,0 +1,153 @@
+// Measures the browser edition beside the desktop program, in one run on one
+// machine; prints figures, asserts nothing.
+//
+//   node web/bench.mjs ROUNDS DESKTOP_STARTUP
+//
+// DESKTOP_STARTUP is bench/startup_morvalen, which builds the desktop window
+// and prints "idle <CLOCK_MONOTONIC ns>" at its first fully painted frame
+// (bench/first_frame.h); it needs DISPLAY. Each round, in turn:
+// - the desktop program: from just before its start to its first frame;
+// - the page, cold: from just before Debian's Chromium starts (headless) to
+//   the page's first paint, opened from file:// with the network off;
+// - the page, warm: a new tab in that browser, from navigation start to the
+//   form started (the mark "morvalen-ready") and to the first paint;
+// - clicks on the page, mouse events from the DevTools protocol: from the
+//   browser's event that raises the Click to the report written and shown
+//   (the click answered), and to the next frame after it (click to paint),
+//   for a period click and a writer click; and the form's own work.
+// Figures are medians over the rounds; ratios are medians of each round's.
+import { execFileSync, spawn } from 'node:child_process';
+import { statSync } from 'node:fs';
+import { clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, settle } from './tests/harness.mjs';
+
+const rounds = Number(process.argv[2] || 11);
+const desktop = process.argv[3];
+if (!desktop || !(rounds > 0)) {
+  console.error('usage: node web/bench.mjs ROUNDS DESKTOP_STARTUP');
+  process.exit(2);
+}
+
+const nowNs = () => process.hrtime.bigint();  // CLOCK_MONOTONIC, as the desktop's line
+const ms = (ns) => Number(ns) / 1e6;
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+function desktopFirstFrame() {
+  return new Promise((resolve, reject) => {
+    const started = nowNs();
+    const child = spawn(desktop, [], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let out = '';
+    child.stdout.on('data', (chunk) => { out += chunk; });
+    child.on('error', reject);
+    child.on('exit', (status) => {
+      const idle = /idle (\d+)/.exec(out);
+      if (status !== 0 || !idle) reject(new Error(`${desktop} printed no idle line (status ${status})`));
+      else resolve(ms(BigInt(idle[1]) - started));
+    });
+  });
+}
+
+const firstPaint = (page) => page.evaluate(() => new Promise((done) => {
+  const seen = () => performance.getEntriesByName('first-contentful-paint')[0];
+  if (seen()) done(seen().startTime);
+  else new PerformanceObserver(() => seen() && done(seen().startTime)).observe({ type: 'paint', buffered: true });
+}));
+
+async function pageCold() {
+  const wall = Date.now();
+  const browser = await launchChromium();
+  try {
+    const { page } = await openPage(browser);
+    const paint = await firstPaint(page);
+    const origin = await page.evaluate(() => performance.timeOrigin);
+    return origin + paint - wall;
+  } finally {
+    await closeBrowser(browser);
+  }
+}
+
+// Times each Click the page raises: the form's own work, and from the
+// browser's event that raised it (a button's click, the list's change) to
+// the form's return, the report written and shown (the click answered), and
+// to the frame after it (click to paint).
+function watchClicks() {
+  window.clickTimes = [];
+  const core = window.morvalen;
+  for (const name of ['periodClicked', 'writerClicked']) {
+    const call = core[name];
+    core[name] = (...args) => {
+      const event = window.event;
+      const started = performance.now();
+      call(...args);
+      const answered = performance.now();
+      const times = { work: answered - started, answered: answered - event.timeStamp };
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => {
+          times.painted = performance.now() - event.timeStamp;
+          window.clickTimes.push(times);
+        };
+        channel.port2.postMessage(0);
+      });
+    };
+  }
+}
+
+async function clicks(page) {
+  await page.evaluate(watchClicks);
+  const times = {};
+  for (const [name, click] of [['period', () => clickPeriod(page, 2)], ['writer', () => clickWriter(page, 20)]]) {
+    await settle(page);
+    await click();
+    await page.waitForFunction((n) => window.clickTimes.length >= n, {}, Object.keys(times).length + 1);
+    times[name] = (await page.evaluate(() => window.clickTimes)).at(-1);
+  }
+  return times;
+}
+
+const bytes = statSync(pageFile).size;
+const gzipped = execFileSync('gzip', ['-9', '-c', pageFile]).length;
+console.log(`page: ${pageFile}`);
+console.log(`bytes: ${bytes} raw, ${gzipped} after gzip -9 (${(gzipped / 1024).toFixed(1)} KiB)`);
+console.log(`Chromium: ${execFileSync('/usr/bin/chromium', ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim()}`);
+
+const runs = [];
+const browser = await launchChromium();
+try {
+  for (let round = -2; round < rounds; ++round) {
+    const run = { desktop: await desktopFirstFrame(), cold: await pageCold() };
+    const { page } = await openPage(browser);
+    run.warmReady = await page.evaluate(() => performance.getEntriesByName('morvalen-ready')[0].startTime);
+    run.warmPaint = await firstPaint(page);
+    Object.assign(run, await clicks(page));
+    await page.close();
+    if (round >= 0) runs.push(run);  // two rounds first, unmeasured
+  }
+} finally {
+  await closeBrowser(browser);
+}
+
+const column = (pick) => runs.map(pick);
+const line = (label, values, unit = 'ms') =>
+  console.log(`${label.padEnd(46)} ${median(values).toFixed(2).padStart(8)} ${unit}` +
+    `   (${Math.min(...values).toFixed(2)}-${Math.max(...values).toFixed(2)})`);
+console.log(`${rounds} rounds after 2 unmeasured; medians (min-max)`);
+line('desktop: start to first frame', column((r) => r.desktop));
+line('page, cold: browser start to first paint', column((r) => r.cold));
+line('page, warm: navigation to form started', column((r) => r.warmReady));
+line('page, warm: navigation to first paint', column((r) => r.warmPaint));
+line('period click: the form\'s work', column((r) => r.period.work));
+line('period click: event to answered', column((r) => r.period.answered));
+line('period click: event to the next frame', column((r) => r.period.painted));
+line('writer click: the form\'s work', column((r) => r.writer.work));
+line('writer click: event to answered', column((r) => r.writer.answered));
+line('writer click: event to the next frame', column((r) => r.writer.painted));
+console.log('ratios, medians of each round\'s:');
+line('  page cold first paint / desktop first frame', column((r) => r.cold / r.desktop), '×');
+line('  page warm first paint / desktop first frame', column((r) => r.warmPaint / r.desktop), '×');
+line('  page warm form started / desktop first frame', column((r) => r.warmReady / r.desktop), '×');
+line('  period click to paint / answered', column((r) => r.period.painted / r.period.answered), '×');
+line('  writer click to paint / answered', column((r) => r.writer.painted / r.writer.answered), '×');

@@ -1,0 +1,239 @@
+// The built page's script, core and all, run in Node over a small stand-in
+// for the page's controls: the handler cases of the desktop, many times
+// faster than in a browser, with every write to the report box counted.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { describe, test } from 'node:test';
+import vm from 'node:vm';
+import { lastRowOf, pageFile, periodOf, reportText, taskText, typed } from './harness.mjs';
+
+const html = readFileSync(pageFile, 'utf8');
+const script = /<script>([\s\S]*)<\/script>/.exec(html)[1];
+
+class Element {
+  constructor(document, tag, id = '') {
+    this.document = document;
+    this.tagName = tag.toUpperCase();
+    this.id = id;
+    this.children = [];
+    this.parentElement = null;
+    this.listeners = {};
+    this.hidden = false;
+    this.dataset = {};
+    this.style = {};
+    this.scrollTop = 0;
+    this.ownText = '';
+  }
+  get textContent() { return this.children.length ? this.children.map((c) => c.textContent).join('') : this.ownText; }
+  set textContent(text) { this.children = []; this.ownText = String(text); }
+  append(child) { child.parentElement = this; this.children.push(child); }
+  replaceChildren(...children) { this.children = []; children.forEach((c) => this.append(c)); }
+  addEventListener(type, listener) { (this.listeners[type] ??= []).push(listener); }
+  dispatch(type, fields = {}) {
+    const event = { type, target: this, button: 0, detail: 1, key: '', ctrlKey: false, altKey: false,
+      metaKey: false, shiftKey: false, repeat: false, defaultPrevented: false,
+      preventDefault() { this.defaultPrevented = true; }, ...fields };
+    for (const listener of this.listeners[type] ?? []) listener(event);
+    return event;
+  }
+  closest(tag) { return this.tagName === tag.toUpperCase() ? this : this.parentElement?.closest(tag) ?? null; }
+  focus() { this.document.activeElement = this; }
+  scrollIntoView() {}
+  setSelectionRange() {}
+  getBoundingClientRect() { return { top: 0, left: 0, width: 100, height: 18 }; }
+  get clientHeight() { return 72; }
+}
+
+// A list box: its rows, and the one chosen row (-1: none).
+class Select extends Element {
+  constructor(document, id) { super(document, 'select', id); this.chosen = -1; }
+  get options() {
+    const rows = this.children;
+    return Object.assign([...rows], { length: rows.length });
+  }
+  get selectedIndex() { return this.chosen; }
+  set selectedIndex(row) { this.chosen = row >= 0 && row < this.children.length ? row : -1; }
+}
+class Option extends Element {
+  get text() { return this.textContent; }
+  set text(value) { this.textContent = value; }
+  get index() { return this.parentElement.children.indexOf(this); }
+}
+// A radio button of the group Option1: checking one unchecks the others.
+class Radio extends Element {
+  constructor(document, id) { super(document, 'input', id); this.isChecked = false; }
+  get checked() { return this.isChecked; }
+  set checked(on) {
+    if (on) for (const other of this.document.radios) other.isChecked = false;
+    this.isChecked = Boolean(on);
+  }
+}
+// The report box, counting the page's writes to it.
+class TextArea extends Element {
+  constructor(document, id) { super(document, 'textarea', id); this.shown = ''; this.writes = 0; }
+  get value() { return this.shown; }
+  set value(text) { this.shown = String(text); this.writes += 1; }
+}
+
+function openForm() {
+  const document = { activeElement: null, documentElement: { dataset: {} }, currentScript: null, radios: [] };
+  const ids = new Map();
+  const add = (element) => { ids.set(element.id, element); return element; };
+  for (let k = 0; k < 4; ++k) {
+    document.radios.push(add(new Radio(document, `Option1_${k}`)));
+    add(new Element(document, 'span', `Option1_${k}_caption`));
+  }
+  for (const id of ['List1_0', 'List1_1']) add(new Select(document, id));
+  for (const id of ['Morvalen', 'message', 'announcement']) add(new Element(document, 'div', id));
+  ids.get('Morvalen').hidden = true;
+  ids.get('message').hidden = true;
+  add(new TextArea(document, 'Text1_0'));
+  document.getElementById = (id) => ids.get(id) ?? null;
+  document.createElement = (tag) => (tag === 'option' ? new Option(document, tag) : new Element(document, tag));
+
+  const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
+    location: { href: 'file:///morvalen.html' }, addEventListener() {} };
+  window.self = window;
+  window.window = window;
+  vm.createContext(window);
+  vm.runInContext(script, window, { filename: 'morvalen.html' });
+  return { window, document, element: (id) => ids.get(id) };
+}
+
+async function started() {
+  const form = openForm();
+  for (let i = 0; i < 50 && form.document.documentElement.dataset.ready !== 'yes'; ++i)
+    await new Promise((done) => setImmediate(done));
+  assert.equal(form.element('message').textContent, '', 'the page stopped with a message');
+  assert.equal(form.document.documentElement.dataset.ready, 'yes');
+  return form;
+}
+
+// A mouse click on a period's bar: the browser checks the button, then clicks.
+function clickPeriod(form, period) {
+  const radio = form.element(`Option1_${period}`);
+  radio.checked = true;
+  radio.dispatch('click');
+}
+
+// A mouse click on a row: pressed, chosen, released, clicked.
+function clickWriter(form, row) {
+  const list = form.element('List1_0');
+  const option = list.options[row];
+  list.dispatch('mousedown', { target: option });
+  const changed = list.selectedIndex !== row;
+  list.selectedIndex = row;
+  if (changed) {
+    list.dispatch('input', { target: option });
+    list.dispatch('change', { target: option });
+  }
+  list.dispatch('click', { target: option });
+}
+
+function verifyShows(form, period, row) {
+  const state = form.window.morvalen.formState();
+  const checked = form.document.radios.filter((r) => r.checked).map((r) => Number(r.id.slice(-1)));
+  assert.deepEqual(checked, period < 0 ? [] : [period]);
+  assert.equal(form.element('List1_0').selectedIndex, row);
+  const text = period < 0 ? taskText : reportText(period);
+  assert.equal(state.text, text);
+  assert.equal(form.element('Text1_0').value, text.replaceAll('\r\n', '\n'));
+  assert.equal(state.clickSource, 0);
+}
+
+describe('the core in Node', () => {
+  test('start: the controls filled from the catalogue, the task text shown', async () => {
+    const form = await started();
+    assert.deepEqual(form.element('List1_0').options.map((o) => o.text), typed.writers.map((w) => w.name));
+    assert.deepEqual(form.element('List1_1').options.map((o) => o.text), typed.writers.map((w) => String(w.period)));
+    assert.deepEqual([0, 1, 2, 3].map((k) => form.element(`Option1_${k}_caption`).textContent), typed.titles);
+    verifyShows(form, -1, -1);
+    assert.equal(form.document.activeElement.id, 'Text1_0');
+    assert.equal(form.element('Morvalen').hidden, false);
+  });
+
+  for (let period = 0; period < 4; ++period) {
+    test(`period ${period}: its report, its last writer chosen, the report shown once`, async () => {
+      const form = await started();
+      const box = form.element('Text1_0');
+      const writes = box.writes;
+      clickPeriod(form, period);
+      verifyShows(form, period, lastRowOf(period));
+      // The nested writer click wrote the same report a second time, inside
+      // the period click: the page got it once.
+      assert.equal(box.writes - writes, 1);
+      assert.equal(form.window.morvalen.formState().writerIndex, lastRowOf(period));
+      // Again on the checked period: written again, shown once more.
+      clickPeriod(form, period);
+      verifyShows(form, period, lastRowOf(period));
+      assert.equal(box.writes - writes, 2);
+    });
+  }
+
+  test('every writer, first and with another period shown: the writer stays chosen', async () => {
+    for (let row = 0; row < 52; ++row) {
+      const form = await started();
+      const box = form.element('Text1_0');
+      clickWriter(form, row);
+      verifyShows(form, periodOf(row), row);
+      assert.equal(form.window.morvalen.formState().writerIndex, lastRowOf(periodOf(row)));
+      clickPeriod(form, (periodOf(row) + 1) % 4);
+      const writes = box.writes;
+      clickWriter(form, row);
+      verifyShows(form, periodOf(row), row);
+      assert.equal(box.writes - writes, 1, `row ${row}: one writer click, one report shown`);
+    }
+  });
+
+  test('a click on the chosen writer is a writer click; the second click of a double click is not', async () => {
+    const form = await started();
+    const box = form.element('Text1_0');
+    clickPeriod(form, 3);
+    let writes = box.writes;
+    clickWriter(form, lastRowOf(3));
+    assert.equal(box.writes - writes, 1);
+    verifyShows(form, 3, lastRowOf(3));
+
+    writes = box.writes;
+    clickWriter(form, 20);
+    const list = form.element('List1_0');
+    list.dispatch('mousedown', { target: list.options[20], detail: 2 });
+    list.dispatch('click', { target: list.options[20], detail: 2 });
+    assert.equal(box.writes - writes, 1);
+    verifyShows(form, 1, 20);
+  });
+
+  test('keys with no writer chosen start from the first row, as on the desktop', async () => {
+    for (const [key, row] of [[' ', 0], ['ArrowUp', 0], ['Home', 0], ['PageUp', 0]]) {
+      const form = await started();
+      const list = form.element('List1_0');
+      const event = list.dispatch('keydown', { key });
+      assert.equal(event.defaultPrevented, true, key);
+      verifyShows(form, periodOf(row), row);
+    }
+  });
+
+  test('a list that loses its choice gets it back, with no click', async () => {
+    const form = await started();
+    clickWriter(form, 7);
+    const box = form.element('Text1_0');
+    const writes = box.writes;
+    const list = form.element('List1_0');
+    list.selectedIndex = -1;
+    list.dispatch('change');
+    assert.equal(box.writes, writes);
+    verifyShows(form, 2, 7);
+  });
+
+  test('a page without one of its controls stops with a message naming it', async () => {
+    const form = openForm();
+    const missing = form.document.getElementById;
+    form.document.getElementById = (id) => (id === 'List1_1' ? null : missing(id));
+    // The script ran already; run it again over the changed page.
+    vm.runInContext(script, form.window, { filename: 'morvalen.html' });
+    for (let i = 0; i < 50 && form.element('message').hidden; ++i)
+      await new Promise((done) => setImmediate(done));
+    assert.match(form.element('message').textContent, /List1_1/);
+    assert.equal(form.element('Morvalen').hidden, true);
+  });
+});
