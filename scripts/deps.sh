@@ -41,7 +41,10 @@ case "${1:-app}" in
   bench) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
   lint) wanted+=("${lint_packages[@]}") ;;
   windows) wanted=("${windows_packages[@]}") ;;
-  web) wanted=("${web_packages[@]}") ;;
+  # npm comes with some builds of Node.js and is a package of its own in
+  # Debian's: asked for only where the command is missing.
+  web) wanted=("${web_packages[@]}")
+       command -v npm >/dev/null 2>&1 || wanted+=(npm) ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
   *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|web|fresh]" >&2; exit 2 ;;
 esac
