@@ -78,13 +78,7 @@ build_qt() {
   trap 'rm -rf "$work"' RETURN
   mkdir -p "$work/lists/partial" "$work/sources"
   local list
-  list=$(grep -h -m1 -E '^URIs:|^deb ' /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list 2>/dev/null |
-         grep -o -m1 -E 'https?://[^ ]+' || true)
-  if [ -z "$list" ]; then
-    echo "windows.sh: this machine's apt has no Debian archive to fetch Qt's source from" >&2
-    echo "windows.sh: (none in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list); add one and run again" >&2
-    return 1
-  fi
+  list=$("$root/scripts/debian-mirror.sh") || return 1
   cat >"$work/sources/debian-source.sources" <<EOF
 Types: deb-src
 URIs: $list
