@@ -12,15 +12,12 @@ Run by run.sh, inside a D-Bus session with an X server. Every wait is bounded.
 """
 
 import os
-import signal
-import subprocess
 import sys
-import tempfile
 
 import pyatspi
 
-from screen_reader import (START_SECONDS, Failure, centre, check, children, has, pump,
-                           wait_for)
+from screen_reader import (START_SECONDS, centre, check, children, has, main_within,
+                           run_program, wait_for)
 
 # With nothing selected, Copy is there but disabled.
 EXPECTED_ITEMS = ["Копиране", "Избиране на всичко"]
@@ -37,20 +34,18 @@ def run(program):
                LANG="en_US.UTF-8", LANGUAGE="en")
     for name in ("QT_SCALE_FACTOR", "QT_ACCESSIBILITY", "LC_ALL", "LC_MESSAGES"):
         env.pop(name, None)
-    log = tempfile.TemporaryFile(mode="w+")
-    process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
-                               stderr=subprocess.STDOUT)
-    menus = []
 
-    def on_showing(event):
-        try:
-            if (event.detail1 == 1 and event.source.get_process_id() == process.pid
-                    and event.source.getRoleName() == "popup menu"):
-                menus.append(event.source)
-        except Exception:
-            pass
+    def drive(process):
+        menus = []
 
-    try:
+        def on_showing(event):
+            try:
+                if (event.detail1 == 1 and event.source.get_process_id() == process.pid
+                        and event.source.getRoleName() == "popup menu"):
+                    menus.append(event.source)
+            except Exception:
+                pass
+
         desktop = pyatspi.Registry.getDesktop(0)
 
         def find_window():
@@ -78,38 +73,12 @@ def run(program):
               "load Qt's Bulgarian texts")
         check(process.poll() is None, f"the program ended with status {process.returncode}")
         print("--- Qt's own texts are Bulgarian in the program as started")
-    except Failure:
-        log.seek(0)
-        output = log.read().strip()
-        if output:
-            print(f"--- the program's output\n{output[-3000:]}", file=sys.stderr)
-        raise
-    finally:
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-        log.close()
+
+    run_program(program, env, drive)
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: qt_texts.py PROGRAM", file=sys.stderr)
-        return 2
-
-    def stuck(_signum, _frame):
-        raise Failure("the test ran for 90 s; a call to the accessibility bus may hang")
-
-    signal.signal(signal.SIGALRM, stuck)
-    signal.alarm(90)
-    try:
-        run(sys.argv[1])
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    return 0
+    return main_within("qt_texts.py", run, 90)
 
 
 if __name__ == "__main__":

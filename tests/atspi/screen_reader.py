@@ -58,6 +58,51 @@ class Failure(Exception):
     pass
 
 
+def run_program(program, env, drive):
+    """Starts the program with env and hands its process to drive. On a
+    failure, what the program printed is shown; the program is stopped in any
+    case."""
+    log = tempfile.TemporaryFile(mode="w+")
+    process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
+                               stderr=subprocess.STDOUT)
+    try:
+        drive(process)
+    except Failure:
+        log.seek(0)
+        output = log.read().strip()
+        if output:
+            print(f"--- the program's output\n{output[-3000:]}", file=sys.stderr)
+        raise
+    finally:
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+        log.close()
+
+
+def main_within(script, run, seconds):
+    """script's main: run(PROGRAM), ended by a failure after seconds, since a
+    call into the bus that never returns would otherwise hang the test."""
+    if len(sys.argv) != 2:
+        print(f"usage: {script} PROGRAM", file=sys.stderr)
+        return 2
+
+    def stuck(_signum, _frame):
+        raise Failure(f"the test ran for {seconds} s; a call to the accessibility bus may hang")
+
+    signal.signal(signal.SIGALRM, stuck)
+    signal.alarm(seconds)
+    try:
+        run(sys.argv[1])
+    except Failure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -295,10 +340,8 @@ def run(program):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     for name in ("QT_SCALE_FACTOR", "QT_ACCESSIBILITY"):
         env.pop(name, None)
-    log = tempfile.TemporaryFile(mode="w+")
-    process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL, stdout=log,
-                               stderr=subprocess.STDOUT)
-    try:
+
+    def drive(process):
         desktop = pyatspi.Registry.getDesktop(0)
 
         def find_app():
@@ -364,39 +407,12 @@ def run(program):
 
         check(process.poll() is None, f"the program ended with status {process.returncode}")
         print("--- the screen reader read and drove the window as expected")
-    except Failure:
-        log.seek(0)
-        output = log.read().strip()
-        if output:
-            print(f"--- the program's output\n{output[-3000:]}", file=sys.stderr)
-        raise
-    finally:
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(5)
-            except subprocess.TimeoutExpired:
-                process.kill()
-        log.close()
+
+    run_program(program, env, drive)
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: screen_reader.py PROGRAM", file=sys.stderr)
-        return 2
-
-    # A call into the bus that never returns must still end the test.
-    def stuck(_signum, _frame):
-        raise Failure("the test ran for 150 s; a call to the accessibility bus may hang")
-
-    signal.signal(signal.SIGALRM, stuck)
-    signal.alarm(150)
-    try:
-        run(sys.argv[1])
-    except Failure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    return 0
+    return main_within("screen_reader.py", run, 150)
 
 
 if __name__ == "__main__":
