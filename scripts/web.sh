@@ -26,7 +26,7 @@ build=${MORVALEN_WEB_BUILD_DIR:-$root/build-web}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 # The sources the page is made of, relative to the source root.
-sources=(catalogue/catalogue.cpp logic/conversion.cpp logic/click_handlers.cpp
+sources=(catalogue/catalogue.cpp logic/conversion.cpp logic/click_handlers.cpp logic/click_dispatch.cpp
          web/page.cpp web/web_controls.cpp web/main.cpp)
 
 # build_page SOURCE_ROOT OUT_DIR: the page from the sources under SOURCE_ROOT.

@@ -9,35 +9,17 @@ namespace morvalen {
 
 using emscripten::val;
 
-// Marks a handler running, from a user's click to its end, nested clicks
-// included; the report is brought up to date when the outermost ends.
-class WebControls::Dispatch {
-public:
-    explicit Dispatch(WebControls& controls) : controls_(controls) { ++controls_.dispatchDepth_; }
-    ~Dispatch() {
-        if (--controls_.dispatchDepth_ == 0) controls_.ShowText();
-    }
-    Dispatch(const Dispatch&) = delete;
-    Dispatch& operator=(const Dispatch&) = delete;
+WebControls::WebControls(Page& page)
+    : page_(page), clicks_(*this, catalogue::kTaskText, [this](const std::string& text) {
+          page_.ShowText(text);
+      }) {}
 
-private:
-    WebControls& controls_;
-};
-
-// The report box shows the task text until the first report: the page put it
-// there.
-WebControls::WebControls(Page& page) : page_(page), textValue_(catalogue::kTaskText) {}
-
-void WebControls::PeriodClicked(Index option) {
-    Dispatch dispatch(*this);
-    handlers_.OnPeriodClick(option);
-}
+void WebControls::PeriodClicked(Index option) { clicks_.RaisePeriodClick(option); }
 
 // A list's Click comes with a chosen row: the page reports none without one.
 void WebControls::WriterClicked(Index list) {
     if (ListIndex(list) < 0) return;
-    Dispatch dispatch(*this);
-    handlers_.OnWriterClick(list);
+    clicks_.RaiseWriterClick(list);
 }
 
 Index WebControls::ListCount(Index list) const {
@@ -61,26 +43,17 @@ void WebControls::SetListIndex(Index list, Index row) {
     val options = val::object();
     options.set("block", std::string("nearest"));
     widget["options"][row].call<void>("scrollIntoView", options);
-    Dispatch dispatch(*this);
-    handlers_.OnWriterClick(list);
+    clicks_.RaiseWriterClick(list);
 }
 
 std::string WebControls::Text(Index box) const {
     page_.Text1(box);  // only Text1(0) exists
-    return textValue_;
+    return clicks_.Text();
 }
 
 void WebControls::SetText(Index box, std::string_view text) {
     page_.Text1(box);
-    textValue_.assign(text);
-    textShown_ = false;
-    if (dispatchDepth_ == 0) ShowText();
-}
-
-void WebControls::ShowText() {
-    if (textShown_) return;
-    page_.ShowText(textValue_);
-    textShown_ = true;
+    clicks_.SetText(text);
 }
 
 std::string WebControls::Caption(Index option) const {
@@ -92,8 +65,7 @@ void WebControls::SetValue(Index option) {
     val button = page_.Option1(option);
     if (button["checked"].as<bool>()) return;
     button.set("checked", true);
-    Dispatch dispatch(*this);
-    handlers_.OnPeriodClick(option);
+    clicks_.RaisePeriodClick(option);
 }
 
 }  // namespace morvalen

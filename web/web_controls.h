@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "click_handlers.h"
+#include "click_dispatch.h"
 #include "controls.h"
 
 namespace morvalen {
@@ -21,7 +21,7 @@ class WebControls final : public Controls {
 public:
     explicit WebControls(Page& page);
 
-    const FormState& State() const { return handlers_.State(); }
+    const FormState& State() const { return clicks_.State(); }
 
     // The user clicked period `option` (the browser has checked it already),
     // also the checked one, or pressed a key that counts as such a click.
@@ -39,19 +39,10 @@ public:
     void SetValue(Index option) override;
 
 private:
-    class Dispatch;
-
-    void ShowText();
-
     Page& page_;
-    ClickHandlers handlers_{*this};
-
-    // Text1(0) exactly as last written; the page shows it as plain lines.
-    std::string textValue_;
-    bool textShown_ = true;
-    // Handlers running: writes to the report reach the page once, when the
-    // outermost one returns.
-    int dispatchDepth_ = 0;
+    // The report box shows the task text until the first report: the page
+    // put it there. Reports reach the page as plain lines.
+    ClickDispatch clicks_;
 };
 
 }  // namespace morvalen

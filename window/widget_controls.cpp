@@ -11,33 +11,15 @@
 
 namespace morvalen {
 
-// Marks a handler running, from a user's click to its end, nested clicks
-// included; the text box is brought up to date when the outermost ends.
-class WidgetControls::Dispatch {
-public:
-    explicit Dispatch(WidgetControls& controls) : controls_(controls) {
-        ++controls_.dispatchDepth_;
-    }
-    ~Dispatch() {
-        if (--controls_.dispatchDepth_ == 0) controls_.ShowText();
-    }
-    Dispatch(const Dispatch&) = delete;
-    Dispatch& operator=(const Dispatch&) = delete;
-
-private:
-    WidgetControls& controls_;
-};
-
-// The box shows the task text until the first report: the window put it there.
 WidgetControls::WidgetControls(Morvalen& window)
-    : window_(window), textValue_(catalogue::kTaskText) {
+    : window_(window), clicks_(*this, catalogue::kTaskText, [this](const std::string& text) {
+          window_.ShowText(text);
+      }) {
     // Every user's click on a bar, also on the checked one, Space, the arrows
     // moving the check, and the accessible actions, which click as the mouse
     // does; a handler's check from code raises its Click in SetValue.
-    connect(window_.Option1Group(), &QButtonGroup::idClicked, this, [this](int id) {
-        Dispatch dispatch(*this);
-        handlers_.OnPeriodClick(static_cast<Index>(id));
-    });
+    connect(window_.Option1Group(), &QButtonGroup::idClicked, this,
+            [this](int id) { clicks_.RaisePeriodClick(static_cast<Index>(id)); });
     // A new choice in the list, by mouse or key, and a mouse click on the
     // writer who is chosen already.
     connect(window_.List1(kNames), &QListWidget::itemSelectionChanged, this,
@@ -53,8 +35,7 @@ WidgetControls::~WidgetControls() = default;
 // it makes a row current without selecting it.
 void WidgetControls::RaiseListClick(Index list) {
     if (selectingFromCode_ || ListIndex(list) < 0) return;
-    Dispatch dispatch(*this);
-    handlers_.OnWriterClick(list);
+    clicks_.RaiseWriterClick(list);
 }
 
 Index WidgetControls::ListCount(Index list) const {
@@ -78,26 +59,17 @@ void WidgetControls::SetListIndex(Index list, Index row) {
         widget->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
     }
     widget->scrollToItem(widget->item(row));
-    Dispatch dispatch(*this);
-    handlers_.OnWriterClick(list);
+    clicks_.RaiseWriterClick(list);
 }
 
 std::string WidgetControls::Text(Index box) const {
     Q_ASSERT(box == kReport);
-    return textValue_;
+    return clicks_.Text();
 }
 
 void WidgetControls::SetText(Index box, std::string_view text) {
     Q_ASSERT(box == kReport);
-    textValue_.assign(text);
-    textShown_ = false;
-    if (dispatchDepth_ == 0) ShowText();
-}
-
-void WidgetControls::ShowText() {
-    if (textShown_) return;
-    window_.ShowText(textValue_);
-    textShown_ = true;
+    clicks_.SetText(text);
 }
 
 std::string WidgetControls::Caption(Index option) const {
@@ -109,8 +81,7 @@ void WidgetControls::SetValue(Index option) {
     if (button->isChecked()) return;
     // Checking from code sends no clicked(): the Click is raised here.
     button->setChecked(true);
-    Dispatch dispatch(*this);
-    handlers_.OnPeriodClick(option);
+    clicks_.RaisePeriodClick(option);
 }
 
 }  // namespace morvalen

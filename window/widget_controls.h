@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "click_handlers.h"
+#include "click_dispatch.h"
 #include "controls.h"
 
 namespace morvalen {
@@ -25,7 +25,7 @@ public:
     explicit WidgetControls(Morvalen& window);
     ~WidgetControls() override;
 
-    const FormState& State() const { return handlers_.State(); }
+    const FormState& State() const { return clicks_.State(); }
 
     Index ListCount(Index list) const override;
     std::string List(Index list, Index row) const override;
@@ -37,20 +37,12 @@ public:
     void SetValue(Index option) override;
 
 private:
-    class Dispatch;
-
     void RaiseListClick(Index list);
-    void ShowText();
 
     Morvalen& window_;
-    ClickHandlers handlers_{*this};
-
-    // Text1(0) exactly as last written; the widget shows it as plain lines.
-    std::string textValue_;
-    bool textShown_ = true;
-    // Handlers running: writes to the text box reach the widget once, when
-    // the outermost one returns.
-    int dispatchDepth_ = 0;
+    // The box shows the task text until the first report: the window put it
+    // there. Reports reach the widget as plain lines.
+    ClickDispatch clicks_;
     // A selection made by a ListIndex write, which raises its Click itself.
     bool selectingFromCode_ = false;
 };
