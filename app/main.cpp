@@ -5,11 +5,18 @@
 #include <cstdio>
 #include <optional>
 
+#include "command_line.h"
+#include "diagnosis.h"
+#include "held_messages.h"
 #include "look.h"
 #include "morvalen.h"
-#include "startup.h"
+#include "scale_check.h"
+#include "session.h"
+#include "tell.h"
 #include "widget_controls.h"
 
+// The start, step by step: each step before the window either lets it go on
+// or says in a line or two why it cannot, with the status to exit with.
 int main(int argc, char* argv[]) {
     using namespace morvalen;
     startup::OpenStandardStreams();

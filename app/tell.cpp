@@ -1,0 +1,66 @@
+#include "tell.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cerrno>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
+
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace morvalen::startup {
+
+namespace {
+
+#if defined(Q_OS_WIN)
+// A window program started from the desktop has no console, and what it
+// writes goes nowhere; it says it in a message box instead.
+bool LeadsNowhere(FILE* stream) {
+    const HANDLE handle = ::GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+           ::GetFileType(handle) == FILE_TYPE_UNKNOWN;
+}
+#endif
+
+}  // namespace
+
+void OpenStandardStreams() {
+#if defined(Q_OS_UNIX)
+    // The next file opened would take a closed stream's number, and whatever
+    // Qt writes to standard error would go into it: the X connection, say.
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened != stream && opened >= 0) ::close(opened);
+    }
+#endif
+}
+
+bool Tell(FILE* stream, const QString& text) {
+#if defined(Q_OS_WIN)
+    if (LeadsNowhere(stream)) {
+        ::MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()), L"Morvalen",
+                      MB_OK | (stream == stderr ? MB_ICONERROR : MB_ICONINFORMATION));
+        return true;
+    }
+#endif
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+    return true;
+}
+
+void Say(const QString& line) { Tell(stderr, QStringLiteral("morvalen: ") + line + u'\n'); }
+
+QString Printable(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = u'?';
+    return text;
+}
+
+}  // namespace morvalen::startup
