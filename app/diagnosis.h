@@ -12,7 +12,7 @@ namespace morvalen::startup {
 
 // Ends a start that cannot go on for the reason given, with Qt's first
 // warning beside it.
-[[noreturn]] void FailStart(const char* reason);
+[[noreturn]] void FailStart(const QString& reason);
 
 }  // namespace morvalen::startup
 

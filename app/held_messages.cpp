@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QMessageLogContext>
 
+#include "deadline.h"
 #include "diagnosis.h"
 
 namespace morvalen::startup {
@@ -27,17 +28,20 @@ int FatalCountdown(const char* variable) {
     return ok ? count : 1;
 }
 
+// As Qt 6 counts: a critical message counts towards QT_FATAL_CRITICALS only.
 bool BecomesFatal(QtMsgType type) {
     static int warnings = FatalCountdown("QT_FATAL_WARNINGS");
     static int criticals = FatalCountdown("QT_FATAL_CRITICALS");
-    const auto countDown = [](int& left) { return left > 0 && --left == 0; };
-    bool fatal = type == QtFatalMsg;
-    if (type == QtCriticalMsg) fatal = countDown(criticals) || fatal;
-    if (type == QtWarningMsg || type == QtCriticalMsg) fatal = countDown(warnings) || fatal;
-    return fatal;
+    const auto countDown = [](int& left) { return left != 0 && left-- == 1; };
+    if (type == QtCriticalMsg) return countDown(criticals);
+    if (type == QtWarningMsg) return countDown(warnings);
+    return type == QtFatalMsg;
 }
 
 void Hold(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    // Qt goes on to the next platform in the list, Wayland's, which the
+    // deadline then names if it does not answer either.
+    if (message.contains(QLatin1String("could not connect to display"))) NoteXFailed();
     if (BecomesFatal(type)) {
         if (type != QtFatalMsg) Held().append({type, message});
         FailWith(message);
@@ -45,15 +49,18 @@ void Hold(QtMsgType type, const QMessageLogContext& /*context*/, const QString& 
     Held().append({type, message});
 }
 
+QtMessageHandler passOn = nullptr;
+
 }  // namespace
 
-void HoldQtMessages() { qInstallMessageHandler(Hold); }
+void HoldQtMessages() { passOn = qInstallMessageHandler(Hold); }
 
+// Straight to the handler Qt had: through Qt's own output each message would
+// count again towards QT_FATAL_WARNINGS, which Qt counted when it was held.
 void ReleaseQtMessages() {
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(passOn);
     const QMessageLogContext context;
-    for (const HeldMessage& message : std::as_const(Held()))
-        qt_message_output(message.type, context, message.text);
+    for (const HeldMessage& message : std::as_const(Held())) passOn(message.type, context, message.text);
     Held().clear();
 }
 

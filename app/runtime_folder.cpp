@@ -1,6 +1,8 @@
 #include "runtime_folder.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QtGlobal>
 
 #include <cstdlib>
@@ -34,8 +36,15 @@ void RemoveRuntimeFolder() {
 }
 
 void TidyRuntimeFolder() {
-    const QByteArray temporary =
-        qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR");
+    // Qt puts it under the temporary folder's canonical path, which a TMPDIR
+    // that names no folder leaves empty: the runtime folder would land at the
+    // root of the file system. Such a TMPDIR is passed over, as by mktemp.
+    const QByteArray named = qgetenv("TMPDIR");
+    struct stat temporaryFolder {};
+    if (!named.isEmpty() &&
+        (::stat(named.constData(), &temporaryFolder) != 0 || !S_ISDIR(temporaryFolder.st_mode)))
+        qunsetenv("TMPDIR");
+    const QByteArray temporary = QFile::encodeName(QDir::tempPath());
     const passwd* user = ::getpwuid(::geteuid());
     const QByteArray folder = temporary + "/runtime-" + QByteArray(user ? user->pw_name : "");
     struct stat existing {};

@@ -1,5 +1,7 @@
 #include "tell.h"
 
+#include "words.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -50,12 +52,17 @@ bool Tell(FILE* stream, const QString& text) {
         return true;
     }
 #endif
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-    return true;
+    const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
+    return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
 }
 
 void Say(const QString& line) { Tell(stderr, QStringLiteral("morvalen: ") + line + u'\n'); }
+
+void SayCannotOpen(const QString& reason, const QString& advice) {
+    QString said = Words::tr("cannot open the window: %1").arg(reason);
+    if (!advice.isEmpty()) said += QStringLiteral("\nmorvalen: ") + advice;
+    Say(said);
+}
 
 QString Printable(QString text) {
     for (QChar& c : text)

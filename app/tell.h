@@ -21,6 +21,9 @@ bool Tell(FILE* stream, const QString& text);
 // One line on standard error, after the program's name.
 void Say(const QString& line);
 
+// Why the window cannot open, and what to do where that is known: a line each.
+void SayCannotOpen(const QString& reason, const QString& advice = {});
+
 // Text from outside (an argument, a variable's value) as one printable line,
 // whatever it holds.
 QString Printable(QString text);
