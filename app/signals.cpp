@@ -6,6 +6,9 @@
 
 #include <csignal>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace morvalen::startup {
 
 namespace {
@@ -31,7 +34,9 @@ bool IsFault(int signal) {
 void CleanUpAndStop(int signal) {
     if (cleanUpBeforeEnding != nullptr) cleanUpBeforeEnding();
     ::sigaction(signal, &before[signal], nullptr);
-    if (!IsFault(signal)) ::raise(signal);
+    // Sent to the process, not raised in this thread: a thread that ends
+    // before the signal comes back (the start's watchdog) would take it along.
+    if (!IsFault(signal)) ::kill(::getpid(), signal);
 }
 
 }  // namespace
