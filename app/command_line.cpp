@@ -12,8 +12,8 @@
 #include "words.h"
 
 #if defined(Q_OS_WIN)
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace morvalen::startup {

@@ -82,8 +82,9 @@ Awaited DisplayAwaited(bool xHasFailed) {
                          seconds),
                 Words::tr("the compositor may be stopped or hung; log in to the desktop again, "
                           "or run the program on a virtual display with: xvfb-run morvalen")};
-    return {Words::tr("the display platform %1 did not answer within %2 seconds").arg(first, seconds),
-            Words::tr("restart the desktop session, and check QT_QPA_PLATFORM")};
+    return {
+        Words::tr("the display platform %1 did not answer within %2 seconds").arg(first, seconds),
+        Words::tr("restart the desktop session, and check QT_QPA_PLATFORM")};
 }
 
 [[noreturn]] void EndStart(const Awaited& awaited) {
@@ -130,8 +131,9 @@ void AwaitWindow() {
         reason = Words::tr("the X display %1 stopped answering while the window was being made")
                      .arg(Variable("DISPLAY"));
     else if (platform.startsWith(QLatin1String("wayland")))
-        reason = Words::tr("the Wayland compositor stopped answering while the window was being "
-                           "made");
+        reason = Words::tr(
+            "the Wayland compositor stopped answering while the window was being "
+            "made");
     Await({reason, Words::tr("start the program again; if it happens again, restart the desktop "
                              "session")});
 }

@@ -5,12 +5,12 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLatin1String>
 #include <QPluginLoader>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <QLatin1String>
 #include <cstdlib>
 
 #include "exit_status.h"
@@ -32,7 +32,6 @@
 namespace morvalen::startup {
 
 namespace {
-
 
 #if defined(Q_OS_UNIX)
 // An X server of this machine listens on a socket named after its number.
@@ -82,7 +81,8 @@ QString WhyNotLoaded(const QString& platform) {
                                         .toArray();
             if (!keys.contains(platform)) continue;
 #if defined(Q_OS_UNIX)
-            if (void* library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)) {
+            if (void* library =
+                    ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL)) {
                 ::dlclose(library);
                 continue;
             }
@@ -99,18 +99,23 @@ QString WhyNotLoaded(const QString& platform) {
 // What mends a platform plugin that is missing or cannot load.
 QString Reinstall(const QString& platform, bool missing) {
     if (platform == QLatin1String("windows"))
-        return Words::tr("the program's files are incomplete (platforms\\qwindows.dll); install "
-                         "it again, or unpack its zip again");
+        return Words::tr(
+            "the program's files are incomplete (platforms\\qwindows.dll); install "
+            "it again, or unpack its zip again");
     if (platform == QLatin1String("xcb"))
-        return missing ? Words::tr("install the package qt6-qpa-plugins, which brings the X11 "
-                                   "platform")
-                       : Words::tr("reinstall the package qt6-qpa-plugins, which brings the X11 "
-                                   "platform, and the libraries it needs");
+        return missing ? Words::tr(
+                             "install the package qt6-qpa-plugins, which brings the X11 "
+                             "platform")
+                       : Words::tr(
+                             "reinstall the package qt6-qpa-plugins, which brings the X11 "
+                             "platform, and the libraries it needs");
     if (platform.startsWith(QLatin1String("wayland")))
-        return missing ? Words::tr("install the package qt6-wayland, which brings the Wayland "
-                                   "platform")
-                       : Words::tr("reinstall the package qt6-wayland, which brings the Wayland "
-                                   "platform, and the libraries it needs");
+        return missing ? Words::tr(
+                             "install the package qt6-wayland, which brings the Wayland "
+                             "platform")
+                       : Words::tr(
+                             "reinstall the package qt6-wayland, which brings the Wayland "
+                             "platform, and the libraries it needs");
     return {};
 }
 
@@ -122,8 +127,8 @@ struct Diagnosis {
 // Qt's reason for a failed start, from what it said, and what the user can
 // do about it where that is known.
 Diagnosis Diagnose(const QString& last) {
-    static const QRegularExpression brokenPlugin(
-        QStringLiteral("Could not load the Qt platform plugin \"([^\"]*)\".*even though it was found"));
+    static const QRegularExpression brokenPlugin(QStringLiteral(
+        "Could not load the Qt platform plugin \"([^\"]*)\".*even though it was found"));
     static const QRegularExpression missingPlugin(
         QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
     static const QRegularExpression noXServer(

@@ -1,8 +1,9 @@
 #include "held_messages.h"
 
 #include <QByteArray>
-#include <QLatin1String>
 #include <QMessageLogContext>
+
+#include <QLatin1String>
 
 #include "deadline.h"
 #include "diagnosis.h"
@@ -60,7 +61,8 @@ void HoldQtMessages() { passOn = qInstallMessageHandler(Hold); }
 void ReleaseQtMessages() {
     qInstallMessageHandler(passOn);
     const QMessageLogContext context;
-    for (const HeldMessage& message : std::as_const(Held())) passOn(message.type, context, message.text);
+    for (const HeldMessage& message : std::as_const(Held()))
+        passOn(message.type, context, message.text);
     Held().clear();
 }
 

@@ -48,12 +48,14 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral(MORVALEN_DESKTOP_ID));
     PrepareApplication();
     if (!LoadQtTranslations())
-        startup::Say(startup::Words::tr("Qt's Bulgarian texts are missing, so the report box's "
-                                        "menu shows in English; install the package "
-                                        "qt6-translations-l10n"));
+        startup::Say(
+            startup::Words::tr("Qt's Bulgarian texts are missing, so the report box's "
+                               "menu shows in English; install the package "
+                               "qt6-translations-l10n"));
     if (!CoversCyrillic(QApplication::font()))
-        startup::Say(startup::Words::tr("no font here has Cyrillic letters, so the texts show as "
-                                        "boxes; install the package fonts-liberation2"));
+        startup::Say(
+            startup::Words::tr("no font here has Cyrillic letters, so the texts show as "
+                               "boxes; install the package fonts-liberation2"));
 
     startup::AwaitWindow();
     Morvalen window;

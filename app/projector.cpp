@@ -53,7 +53,9 @@ std::optional<Screen> Measure() {
     RECT framed{0, 0, 100, 100};
     ::AdjustWindowRectEx(&framed, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, FALSE, 0);
     const double ratio = screen.dpi / kDesignedDpi;
-    const auto scaled = [ratio](long pixels) { return static_cast<int>(std::ceil(pixels * ratio)); };
+    const auto scaled = [ratio](long pixels) {
+        return static_cast<int>(std::ceil(pixels * ratio));
+    };
     screen.frame = QMargins(scaled(-framed.left), scaled(-framed.top), scaled(framed.right - 100),
                             scaled(framed.bottom - 100));
     return screen;
@@ -71,7 +73,7 @@ xcb_atom_t Atom(xcb_connection_t* x, const char* name) {
 
 // Up to count 32-bit values of a window's property.
 QList<std::uint32_t> Cardinals(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property,
-                                std::uint32_t count) {
+                               std::uint32_t count) {
     QList<std::uint32_t> values;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         x, xcb_get_property(x, 0, window, property, XCB_ATOM_CARDINAL, 0, count), nullptr);
@@ -152,10 +154,11 @@ std::optional<Screen> Measure() {
             // The work area of the current desktop, without panels and docks.
             const QList<std::uint32_t> desktop =
                 Cardinals(x, screen->root, Atom(x, "_NET_CURRENT_DESKTOP"), 1);
-            const std::uint32_t current = desktop.isEmpty() ? 0 : desktop.first();
+            const qsizetype current = desktop.isEmpty() ? 0 : desktop.first();
             const QList<std::uint32_t> areas =
-                Cardinals(x, screen->root, Atom(x, "_NET_WORKAREA"), 4 * (current + 1));
-            if (areas.size() >= static_cast<qsizetype>(4 * (current + 1))) {
+                Cardinals(x, screen->root, Atom(x, "_NET_WORKAREA"),
+                          static_cast<std::uint32_t>(4 * (current + 1)));
+            if (areas.size() >= 4 * (current + 1)) {
                 const QRect area(static_cast<int>(areas[4 * current]),
                                  static_cast<int>(areas[4 * current + 1]),
                                  static_cast<int>(areas[4 * current + 2]),
@@ -195,8 +198,8 @@ void ChooseProjectorScale() {
     if (const std::optional<Screen> screen = Measure()) {
         // Qt scales by the desktop's dots per inch already; the factor comes on top.
         const double base = screen->dpi > 0 ? screen->dpi / kDesignedDpi : 1;
-        const QSize designed(qRound(design::kClientWidth / 15 * base),
-                             qRound(design::kClientHeight / 15 * base));
+        const QSize designed(qRound(design::kClientWidth / 15.0 * base),
+                             qRound(design::kClientHeight / 15.0 * base));
         scale = FittingScale(designed, screen->workArea, screen->frame, kLargest / base);
     }
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 4));

@@ -4,14 +4,14 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
-#include <QByteArray>
-#include <QByteArrayList>
-#include <QString>
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
@@ -56,9 +56,11 @@ std::optional<sockaddr_un> SocketOf(const QByteArray& address, socklen_t& length
             } else {
                 continue;
             }
-            if (path.isEmpty() || static_cast<std::size_t>(path.size()) + offset >= sizeof socket.sun_path)
+            if (path.isEmpty() ||
+                static_cast<std::size_t>(path.size()) + offset >= sizeof socket.sun_path)
                 return std::nullopt;
-            std::memcpy(socket.sun_path + offset, path.constData(), static_cast<std::size_t>(path.size()));
+            std::memcpy(socket.sun_path + offset, path.constData(),
+                        static_cast<std::size_t>(path.size()));
             length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
                                             static_cast<std::size_t>(path.size()) +
                                             (offset == 0 ? 1 : 0));
@@ -88,7 +90,8 @@ public:
     bool Send(const std::string& bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n > 0) {
                 sent += static_cast<std::size_t>(n);
             } else if (n < 0 && errno == EINTR) {
@@ -137,7 +140,8 @@ public:
 private:
     bool Wait(short events) {
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
             if (left.count() <= 0) return false;
             pollfd watched{socket_, events, 0};
             const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
@@ -160,7 +164,8 @@ std::string MethodCall(std::uint32_t serial, const char* destination, const char
     };
     const auto u32 = [&](std::uint32_t value) {
         align(4);
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((value >> shift) & 0xff);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((value >> shift) & 0xff);
     };
     const auto field = [&](char code, char type, const char* value) {
         align(8);
@@ -181,7 +186,8 @@ std::string MethodCall(std::uint32_t serial, const char* destination, const char
     field(3, 's', member);
     field(6, 's', destination);
     const auto fields = static_cast<std::uint32_t>(bytes.size() - 16);
-    for (int i = 0; i < 4; ++i) bytes[12 + static_cast<std::size_t>(i)] = static_cast<char>((fields >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        bytes[12 + static_cast<std::size_t>(i)] = static_cast<char>((fields >> (8 * i)) & 0xff);
     align(8);
     return bytes;
 }
@@ -189,7 +195,8 @@ std::string MethodCall(std::uint32_t serial, const char* destination, const char
 std::uint32_t ReadU32(const std::string& bytes, std::size_t at, bool little) {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
-        const auto byte = static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(little ? i : 3 - i)]);
+        const auto byte =
+            static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(little ? i : 3 - i)]);
         value |= static_cast<std::uint32_t>(byte) << (8 * i);
     }
     return value;
@@ -232,7 +239,7 @@ Asked AskAccessibilityAddress(Conversation& bus, QByteArray& address) {
         const bool little = in[0] == 'l';
         const std::uint32_t body = ReadU32(in, 4, little);
         const std::uint32_t fieldsLength = ReadU32(in, 12, little);
-        const std::size_t bodyAt = (16 + fieldsLength + 7) / 8 * 8;
+        const std::size_t bodyAt = (std::size_t{16} + fieldsLength + 7) / 8 * 8;
         if (!bus.Receive(bodyAt + body)) return welcomed ? Asked::ServiceSilent : Asked::BusSilent;
         const auto type = static_cast<std::uint8_t>(in[1]);
         std::optional<std::uint32_t> replyTo;
@@ -296,28 +303,29 @@ void KeepScreenReaderBusFromBlocking() {
     const QString silentSession =
         Words::tr("the session bus at %1 does not answer").arg(shown(session));
     switch (Greet(bus, session)) {
-    case Greeting::Silent:
-        TurnBridgeOff(silentSession);
-        return;
-    case Greeting::Absent:
-    case Greeting::Refuses:
-        return;
-    case Greeting::Answers:
-        break;
+        case Greeting::Silent:
+            TurnBridgeOff(silentSession);
+            return;
+        case Greeting::Absent:
+        case Greeting::Refuses:
+            return;
+        case Greeting::Answers:
+            break;
     }
     QByteArray accessibility;
     switch (AskAccessibilityAddress(bus, accessibility)) {
-    case Asked::NoAddress:
-        return;
-    case Asked::BusSilent:
-        TurnBridgeOff(silentSession);
-        return;
-    case Asked::ServiceSilent:
-        TurnBridgeOff(Words::tr("the screen readers' service on the session bus (org.a11y.Bus) "
-                                "does not answer"));
-        return;
-    case Asked::Answered:
-        break;
+        case Asked::NoAddress:
+            return;
+        case Asked::BusSilent:
+            TurnBridgeOff(silentSession);
+            return;
+        case Asked::ServiceSilent:
+            TurnBridgeOff(
+                Words::tr("the screen readers' service on the session bus (org.a11y.Bus) "
+                          "does not answer"));
+            return;
+        case Asked::Answered:
+            break;
     }
     Conversation screenReader(deadline);
     if (Greet(screenReader, accessibility) == Greeting::Silent)

@@ -5,11 +5,11 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_WIN)
+#include <windows.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <windows.h>
 #endif
 
 #include "exit_status.h"
@@ -33,9 +33,9 @@ namespace {
 
 constexpr rlim_t kFilesNeeded = 16;  // measured: the window opens with 8
 // Measured: the window opens with 96 KiB of stack and crashes with 80.
-constexpr rlim_t kStackNeeded = 512 * 1024;
+constexpr rlim_t kStackNeeded = rlim_t{512} * 1024;
 // Threads take the stack limit of the program's start as their size.
-constexpr std::size_t kThreadStack = 2 * 1024 * 1024;
+constexpr std::size_t kThreadStack = std::size_t{2} * 1024 * 1024;
 
 bool IsSet(const char* variable) { return !qEnvironmentVariableIsEmpty(variable); }
 
@@ -151,9 +151,11 @@ std::optional<int> PrepareSession() {
     const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
     QStringList folders = QCoreApplication::libraryPaths();
     if (length > 0 && length < MAX_PATH)
-        folders.prepend(QFileInfo(QString::fromWCharArray(program, static_cast<int>(length))).path());
+        folders.prepend(
+            QFileInfo(QString::fromWCharArray(program, static_cast<int>(length))).path());
     for (const QString& folder : folders)
-        if (QFileInfo::exists(folder + QStringLiteral("/platforms/qwindows.dll"))) return std::nullopt;
+        if (QFileInfo::exists(folder + QStringLiteral("/platforms/qwindows.dll")))
+            return std::nullopt;
     SayCannotOpen(Words::tr("the program's files are incomplete (platforms\\qwindows.dll is "
                             "missing)"),
                   Words::tr("install it again, or unpack its zip again"));

@@ -4,10 +4,10 @@
 
 #if defined(Q_OS_UNIX)
 
-#include <csignal>
-
-#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 namespace morvalen::startup {
 
@@ -18,17 +18,15 @@ void (*cleanUpBeforeEnding)() = nullptr;
 // Every signal whose default action ends the program. The faults among them
 // come back when the handler returns, to whatever handled them before (a
 // sanitizer's report, or the default core dump).
-constexpr int kEnding[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2,
-                           SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
-                           SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+constexpr int kEnding[] = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                           SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGABRT, SIGSEGV,
+                           SIGBUS,    SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
 constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 struct sigaction before[NSIG];
 
 bool IsFault(int signal) {
-    for (const int fault : kFaults)
-        if (fault == signal) return true;
-    return false;
+    return std::ranges::any_of(kFaults, [signal](int fault) { return fault == signal; });
 }
 
 void CleanUpAndStop(int signal) {

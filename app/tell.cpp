@@ -1,11 +1,11 @@
 #include "tell.h"
 
-#include "words.h"
-
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <cerrno>
+
+#include "words.h"
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
