@@ -51,8 +51,21 @@ bool Tell(FILE* stream, const QString& text) {
                       MB_OK | (stream == stderr ? MB_ICONERROR : MB_ICONINFORMATION));
         return true;
     }
-#endif
+    // A console shows every letter when given UTF-16; the ANSI code page may
+    // have no Cyrillic. Into a file or a pipe the text goes as UTF-8.
+    const HANDLE handle = ::GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (::GetConsoleMode(handle, &mode)) {
+        std::fflush(stream);
+        DWORD written = 0;
+        return ::WriteConsoleW(handle, text.utf16(), static_cast<DWORD>(text.size()), &written,
+                               nullptr) != 0 &&
+               written == static_cast<DWORD>(text.size());
+    }
+    const bool written = std::fputs(text.toUtf8().constData(), stream) >= 0;
+#else
     const bool written = std::fputs(text.toLocal8Bit().constData(), stream) >= 0;
+#endif
     return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
 }
 
