@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
     // Qt reads both when it creates the first window.
     QApplication::setApplicationName(QStringLiteral(MORVALEN_APPLICATION_NAME));
     QApplication::setDesktopFileName(QStringLiteral(MORVALEN_DESKTOP_ID));
+    startup::KeepScreenReaderBusOnDisplayFromBlocking();
     PrepareApplication();
     if (!LoadQtTranslations())
         startup::Say(

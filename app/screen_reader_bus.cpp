@@ -11,16 +11,22 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QGuiApplication>
 #include <QString>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include "tell.h"
 #include "words.h"
+
+#if defined(MORVALEN_HAS_XCB)
+#include <xcb/xcb.h>
+#endif
 
 namespace morvalen::startup {
 
@@ -333,10 +339,42 @@ void KeepScreenReaderBusFromBlocking() {
             Words::tr("the accessibility bus at %1 does not answer").arg(shown(accessibility)));
 }
 
+void KeepScreenReaderBusOnDisplayFromBlocking() {
+#if defined(MORVALEN_HAS_XCB)
+    if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").startsWith(QLatin1String("disabled:")) ||
+        !qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS"))
+        return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* x = x11 != nullptr ? x11->connection() : nullptr;
+    if (x == nullptr) return;
+    static const char kName[] = "AT_SPI_BUS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 1, sizeof kName - 1, kName), nullptr);
+    const xcb_atom_t property = atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    if (property == XCB_ATOM_NONE) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    xcb_get_property_reply_t* value = xcb_get_property_reply(
+        x, xcb_get_property(x, 0, root, property, XCB_ATOM_STRING, 0, 1024), nullptr);
+    QByteArray address;
+    if (value != nullptr)
+        address = QByteArray(static_cast<const char*>(xcb_get_property_value(value)),
+                             xcb_get_property_value_length(value));
+    std::free(value);
+    if (address.isEmpty()) return;
+    Conversation bus(Clock::now() + kBusAnswers);
+    if (Greet(bus, address) == Greeting::Silent)
+        TurnBridgeOff(Words::tr("the accessibility bus at %1 (the X display's AT_SPI_BUS) does "
+                                "not answer")
+                          .arg(Printable(QString::fromLocal8Bit(address))));
+#endif
+}
+
 }  // namespace morvalen::startup
 
 #else
 namespace morvalen::startup {
 void KeepScreenReaderBusFromBlocking() {}
+void KeepScreenReaderBusOnDisplayFromBlocking() {}
 }  // namespace morvalen::startup
 #endif

@@ -12,6 +12,10 @@ namespace morvalen::startup {
 
 void KeepScreenReaderBusFromBlocking();
 
+// The same for the address an X desktop gives on its root window (AT_SPI_BUS),
+// which the bridge also connects to; once the application is on X.
+void KeepScreenReaderBusOnDisplayFromBlocking();
+
 }  // namespace morvalen::startup
 
 #endif

@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
     startup::HoldQtMessages();
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    startup::KeepScreenReaderBusOnDisplayFromBlocking();
     PrepareApplication();
     LoadQtTranslations();
     CoversCyrillic(QApplication::font());

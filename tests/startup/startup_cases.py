@@ -35,7 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from x11 import close, find_window, frame_of  # noqa: E402
 
-from Xlib import display  # noqa: E402
+from Xlib import Xatom, display  # noqa: E402
 
 TITLE = "БЕЛ периоди"
 WAIT = 15  # seconds for a window to appear or a program to end
@@ -54,7 +54,8 @@ class Case:
     #                     x-wm-1920x1080, wayland, x+wayland, none; servers that take a
     #                     connection and never answer: x-stopped (an X server stopped by
     #                     SIGSTOP), silent-wayland, x+screen-reader (a session bus whose
-    #                     screen readers' service gives the address of a silent socket)
+    #                     screen readers' service gives the address of a silent socket),
+    #                     x-atspi-silent (an X server whose root window gives one)
     status: int = 0  # the exit status, when no window is expected
     window: bool = False
     says: list = dataclasses.field(default_factory=list)  # in stderr (or stdout: "out:...")
@@ -152,6 +153,8 @@ CASES = [
          says=["accessibility bus", "does not answer"]),
     Case("screen readers' bus from the session that never answers", server="x+screen-reader",
          window=True, says=["accessibility bus", "does not answer"]),
+    Case("screen readers' bus from the X display that never answers", server="x-atspi-silent",
+         window=True, says=["accessibility bus", "AT_SPI_BUS", "does not answer"]),
 
     # Never misleads.
     Case("platform plugin found but broken", env={"MORVALEN_CASE_BROKEN_PLUGIN": "1"},
@@ -313,9 +316,7 @@ class Servers:
         self.sockets.append(listener)
         return {"runtime": runtime, "socket": "wayland-silent"}
 
-    def _screen_reader_bus(self):
-        """A session bus whose screen readers' service gives out a silent
-        accessibility bus."""
+    def _session_bus(self):
         read, write = os.pipe()
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                 f"--print-address={write}"], pass_fds=[write],
@@ -323,7 +324,24 @@ class Servers:
         os.close(write)
         self.processes.append(bus)
         with os.fdopen(read) as answer:
-            address = answer.readline().strip()
+            return answer.readline().strip()
+
+    def _x_with_silent_accessibility_bus(self):
+        """An X server whose root window gives a silent accessibility bus
+        (AT_SPI_BUS), as at-spi's launcher gives its bus on X."""
+        d = self._xvfb("1024x768")
+        connection = display.Display(d)
+        root = connection.screen().root
+        root.change_property(connection.intern_atom("AT_SPI_BUS"), Xatom.STRING, 8,
+                             ("unix:path=" + self.silent_socket()).encode())
+        connection.sync()
+        connection.close()
+        return d
+
+    def _screen_reader_bus(self):
+        """A session bus whose screen readers' service gives out a silent
+        accessibility bus."""
+        address = self._session_bus()
         service = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(HERE, "screen_reader_service.py"),
              "unix:path=" + self.silent_socket()],
@@ -342,6 +360,10 @@ class Servers:
                 self.displays[name] = self._silent_wayland()
             elif name == "screen-reader":
                 self.displays[name] = self._screen_reader_bus()
+            elif name == "session-bus":
+                self.displays[name] = self._session_bus()
+            elif name == "x-atspi-silent":
+                self.displays[name] = self._x_with_silent_accessibility_bus()
             elif name == "x":
                 self.displays[name] = self._xvfb("1024x768")
             elif name == "x-auth":
@@ -389,6 +411,8 @@ def environment(case, servers, home, temporary, runtime, mark):
             env["WAYLAND_DEBUG"] = "client"
         if server == "x+wayland":
             env["DISPLAY"] = servers.get("x")
+    if server == "x-atspi-silent":
+        env["DBUS_SESSION_BUS_ADDRESS"] = servers.get("session-bus")
     if server == "x+screen-reader":
         env["DISPLAY"] = servers.get("x")
         env["DBUS_SESSION_BUS_ADDRESS"] = servers.get("screen-reader")
