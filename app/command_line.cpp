@@ -12,8 +12,11 @@
 #include "words.h"
 
 #if defined(Q_OS_WIN)
-#include <shellapi.h>
+// shellapi.h needs windows.h first.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 #endif
 
 namespace morvalen::startup {
