@@ -528,8 +528,12 @@ def run(case, program, servers, scratch):
             resource.setrlimit(resource.RLIMIT_STACK, (case.stack_kib * 1024,) * 2)
         if case.closed_stderr:
             os.close(2)
-        for ignored in case.ignored:
-            signal.signal(ignored, signal.SIG_IGN)
+        # Signals as a terminal's foreground job has them, whatever the caller
+        # had (a background job of a shell ignores SIGINT and SIGQUIT), except
+        # those the case ignores.
+        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM,
+                       signal.SIGUSR1, signal.SIGALRM):
+            signal.signal(number, signal.SIG_IGN if number in case.ignored else signal.SIG_DFL)
 
     user = pwd.getpwuid(os.geteuid()).pw_name
     not_made = [path.replace("@USER@", user) for path in case.not_made]
