@@ -225,5 +225,9 @@ Environment:
         <source>cannot open the window: %1</source>
         <translation>прозорецът не може да се отвори: %1</translation>
     </message>
+    <message>
+        <source>the accessibility bus at %1 (the X display&apos;s AT_SPI_BUS) does not answer</source>
+        <translation>шината за достъпност на %1 (AT_SPI_BUS на X дисплея) не отговаря</translation>
+    </message>
 </context>
 </TS>
