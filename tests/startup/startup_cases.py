@@ -72,6 +72,7 @@ class Case:
     stderr_closed_pipe: bool = False  # standard error a pipe nobody reads any more
     stdout_full: bool = False  # standard output a full device
     stack_kib: int = 0  # the stack limit (ulimit -s)
+    stack_soft_only: bool = False  # only the soft limit so small: the program may raise it
     not_made: list = dataclasses.field(default_factory=list)  # paths that must not appear
 
 
@@ -186,6 +187,7 @@ CASES = [
     Case("--version into a full device", ["--version"], stdout_full=True, status=1,
          says=["cannot write"]),
     Case("a stack too small", stack_kib=64, status=1, says=["ulimit -s"]),
+    Case("a soft stack limit too small, raised", stack_kib=64, stack_soft_only=True, window=True),
 
     # Every way to scale is held to the same range.
     Case("QT_SCREEN_SCALE_FACTORS=10", env={"QT_SCREEN_SCALE_FACTORS": "10"}, status=2,
@@ -525,7 +527,9 @@ def run(case, program, servers, scratch):
         if case.file_limit:
             resource.setrlimit(resource.RLIMIT_NOFILE, (case.file_limit, case.file_limit))
         if case.stack_kib:
-            resource.setrlimit(resource.RLIMIT_STACK, (case.stack_kib * 1024,) * 2)
+            hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+            resource.setrlimit(resource.RLIMIT_STACK, (
+                case.stack_kib * 1024, hard if case.stack_soft_only else case.stack_kib * 1024))
         if case.closed_stderr:
             os.close(2)
         # Signals as a terminal's foreground job has them, whatever the caller
