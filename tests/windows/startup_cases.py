@@ -33,8 +33,10 @@ class Case:
 
 CASES = [
     # The narrow arguments are in the ANSI code page, which under an English
-    # locale has no Cyrillic letters.
-    Case("a Cyrillic argument refused", ["Проба"], says=["unknown argument 'Проба'"]),
+    # locale has no Cyrillic letters. (Wine reads the Unix arguments in the
+    # Unix locale's character set: C.UTF-8 is one every Debian has.)
+    Case("a Cyrillic argument refused", ["Проба"], env={"LANG": "C.UTF-8"},
+         says=["unknown argument 'Проба'"]),
     Case("Bulgarian display language", ["-x"], env={"LANG": "bg_BG.UTF-8", "LC_ALL": "bg_BG.UTF-8"},
          says=["непознат аргумент „-x“"]),
     Case("English display language", ["-x"], env={"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"},
