@@ -5,8 +5,8 @@
 # Usage: scripts/deps.sh [app|test|bench|lint|windows|web|fresh]
 set -euo pipefail
 
-app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-              fonts-liberation2 qt6-translations-l10n)
+app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev
+              libxcb1-dev fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
@@ -27,7 +27,8 @@ fresh_packages=(debootstrap git xvfb python3 python3-xlib)
 # the tests show and what drives and reads the window from outside.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
                   qt6-base-dev qt6-base-dev-tools nsis unzip wine wine64 xvfb xclip
-                  python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
+                  python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+                  qt6-l10n-tools)
 
 # The browser edition: emscripten for the core, its JavaScript parser (acorn),
 # the browsers its tests drive, and the window's fonts for its pictures. Node

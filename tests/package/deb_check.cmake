@@ -51,7 +51,8 @@ foreach(path
         usr/share/metainfo/${ID}.metainfo.xml
         usr/share/doc/morvalen/copyright
         usr/share/doc/morvalen/changelog.gz
-        usr/share/man/man1/morvalen.1.gz)
+        usr/share/man/man1/morvalen.1.gz
+        usr/share/man/bg/man1/morvalen.1.gz)
   if(NOT path IN_LIST paths)
     string(APPEND failures "missing from the package: /${path}\n")
   endif()

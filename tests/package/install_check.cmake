@@ -32,7 +32,8 @@ set(expected
     share/metainfo/${ID}.metainfo.xml
     share/doc/morvalen/copyright
     share/doc/morvalen/changelog.gz
-    share/man/man1/morvalen.1.gz)
+    share/man/man1/morvalen.1.gz
+    share/man/bg/man1/morvalen.1.gz)
 set(failures "")
 foreach(path IN LISTS expected)
   if(NOT EXISTS "${root}/${prefix}/${path}")
@@ -66,7 +67,7 @@ if(NOT icon STREQUAL "Icon=${ID}")
   string(APPEND failures "the desktop entry names the icon '${icon}', not Icon=${ID}\n")
 endif()
 # The projector action: listed in Actions, named in Bulgarian, and starting
-# the program enlarged, at a scale factor that it accepts (up to 4).
+# the program with the option that fits the window to the screen.
 file(READ "${root}/${prefix}/share/applications/${ID}.desktop" entry)
 if(NOT entry MATCHES "\nActions=([^\n]*;)?projector;")
   string(APPEND failures "the desktop entry's Actions do not list projector\n")
@@ -82,10 +83,8 @@ else()
   if(NOT action MATCHES "\nName\\[bg\\]=[^\n]")
     string(APPEND failures "the projector action has no Bulgarian name:\n${action}\n")
   endif()
-  if(NOT action MATCHES "\nExec=env QT_SCALE_FACTOR=([0-9.]+) morvalen(\n|$)")
-    string(APPEND failures "the projector action does not run morvalen with QT_SCALE_FACTOR set:\n${action}\n")
-  elseif(CMAKE_MATCH_1 LESS_EQUAL 1 OR CMAKE_MATCH_1 GREATER 4)
-    string(APPEND failures "the projector action's scale factor ${CMAKE_MATCH_1} is not above 1 and at most 4\n")
+  if(NOT action MATCHES "\nExec=morvalen --projector(\n|$)")
+    string(APPEND failures "the projector action does not run morvalen --projector:\n${action}\n")
   endif()
 endif()
 

@@ -14,27 +14,34 @@ a Wayland compositor and folders this script makes, and checks:
   - what is left afterwards: no process started by the program, nothing in
     its temporary folder.
 A case name part given on the command line runs only the matching cases.
+Servers that take a connection and never answer end a case within the
+program's own start deadline; the whole table is bounded too (TABLE_BOUND).
 """
 import dataclasses
 import os
+import pwd
 import re
 import resource
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import time
 import uuid
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
 from x11 import close, find_window, frame_of  # noqa: E402
 
-from Xlib import display  # noqa: E402
+from Xlib import Xatom, display  # noqa: E402
 
 TITLE = "БЕЛ периоди"
 WAIT = 15  # seconds for a window to appear or a program to end
 FAILURE_LINES = 2
+# The whole table, hung servers included, ends within this many seconds.
+TABLE_BOUND = 280
 
 
 @dataclasses.dataclass
@@ -44,7 +51,11 @@ class Case:
     # Added to the base environment; None removes a variable.
     env: dict = dataclasses.field(default_factory=dict)
     server: str = "x"  # which display: x, x-auth, x-wm-1280x720, x-wm-320x240, x-wm-1024x768,
-    #                     wayland, x+wayland, none
+    #                     x-wm-1920x1080, wayland, x+wayland, none; servers that take a
+    #                     connection and never answer: x-stopped (an X server stopped by
+    #                     SIGSTOP), silent-wayland, x+screen-reader (a session bus whose
+    #                     screen readers' service gives the address of a silent socket),
+    #                     x-atspi-silent (an X server whose root window gives one)
     status: int = 0  # the exit status, when no window is expected
     window: bool = False
     says: list = dataclasses.field(default_factory=list)  # in stderr (or stdout: "out:...")
@@ -52,10 +63,27 @@ class Case:
     closed_stderr: bool = False
     file_limit: int = 0
     placed: bool = False  # the frame must be centred, its corner on the screen
+    size: tuple = ()  # the window's size, when given
+    at_least: tuple = ()  # the window's smallest size, when given
+    fills: bool = False  # the frame fits the screen and is within a step of filling it
+    ignored: list = dataclasses.field(default_factory=list)  # signals ignored from the start
+    send: int = 0  # a signal sent once the window is up
+    ends_by: int = 0  # the signal that must then end it (else it must stay)
+    stderr_closed_pipe: bool = False  # standard error a pipe nobody reads any more
+    stdout_full: bool = False  # standard output a full device
+    stack_kib: int = 0  # the stack limit (ulimit -s)
+    stack_soft_only: bool = False  # only the soft limit so small: the program may raise it
+    not_made: list = dataclasses.field(default_factory=list)  # paths that must not appear
 
 
 UNKNOWN_ARGUMENT = "unknown argument"
 SCALE = ["QT_SCALE_FACTOR", "0.5 to 4"]
+SCREEN_SCALE = ["QT_SCREEN_SCALE_FACTORS", "0.5 to 4"]
+FONT_DPI = ["QT_FONT_DPI", "0.5 to 4"]
+# A silent socket: it takes connections and never answers.
+SILENT = "@SILENT@"
+# The runtime folder Qt makes when XDG_RUNTIME_DIR is not set; it must go.
+NO_RUNTIME = {"XDG_RUNTIME_DIR": None}
 
 CASES = [
     Case("plain start", window=True),
@@ -108,6 +136,98 @@ CASES = [
     Case("larger than 320 x 240", server="x-wm-320x240", window=True, placed=True),
     Case("Wayland alone", server="wayland", window=True),
     Case("Wayland and X: the window goes to X", server="x+wayland", window=True),
+
+    # Servers that take the connection and never answer: the start ends by
+    # its deadline, naming what did not answer; a screen reader's bus that
+    # does not answer never keeps the window from opening or closing.
+    Case("X server stopped", server="x-stopped", status=1,
+         says=["X display", "did not answer", "xvfb-run"]),
+    Case("Wayland socket that never answers", server="silent-wayland", status=1,
+         says=["Wayland compositor", "did not answer"]),
+    Case("XAUTHORITY=/dev/zero", env={"XAUTHORITY": "/dev/zero"}, status=1,
+         says=["XAUTHORITY", "/dev/zero"]),
+    Case("XAUTHORITY a FIFO", env={"XAUTHORITY": "@FIFO@"}, status=1, says=["XAUTHORITY"]),
+    Case("session bus that never answers", env={"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + SILENT},
+         window=True, says=["session bus", "does not answer", "opens without"]),
+    Case("accessibility bus that never answers",
+         env={"AT_SPI_BUS_ADDRESS": "unix:path=" + SILENT}, window=True,
+         says=["accessibility bus", "does not answer"]),
+    Case("screen readers' bus from the session that never answers", server="x+screen-reader",
+         window=True, says=["accessibility bus", "does not answer"]),
+    Case("screen readers' bus from the X display that never answers", server="x-atspi-silent",
+         window=True, says=["accessibility bus", "AT_SPI_BUS", "does not answer"]),
+
+    # Never misleads.
+    Case("platform plugin found but broken", env={"MORVALEN_CASE_BROKEN_PLUGIN": "1"},
+         status=1, says=["even though it was found", "libQt6XcbQpa", "qt6-qpa-plugins"]),
+    Case("platform plugin found but broken, xcb asked",
+         env={"MORVALEN_CASE_BROKEN_PLUGIN": "1", "QT_QPA_PLATFORM": "xcb"},
+         status=1, says=["even though it was found", "qt6-qpa-plugins"]),
+    Case("a screen the display lacks", env={"DISPLAY": "@DISPLAY@.3"}, status=1,
+         says=["screen 3"]),
+
+    # Ends rightly: an ignored signal stays ignored, the counters count once,
+    # and the runtime folder goes however the program ends.
+    Case("SIGHUP ignored, as under nohup", env=NO_RUNTIME, ignored=[signal.SIGHUP],
+         send=signal.SIGHUP, window=True),
+    Case("SIGINT ignored, as for a background job", env=NO_RUNTIME, ignored=[signal.SIGINT],
+         send=signal.SIGINT, window=True),
+    Case("QT_FATAL_WARNINGS=2", env={"QT_FATAL_WARNINGS": "2", **NO_RUNTIME}, window=True),
+    Case("QT_FATAL_WARNINGS=0x2", env={"QT_FATAL_WARNINGS": "0x2", **NO_RUNTIME}, window=True),
+    Case("standard error a closed pipe", env=NO_RUNTIME, stderr_closed_pipe=True, window=True),
+    Case("SIGQUIT", env=NO_RUNTIME, send=signal.SIGQUIT, ends_by=signal.SIGQUIT, window=True),
+    Case("SIGUSR1", env=NO_RUNTIME, send=signal.SIGUSR1, ends_by=signal.SIGUSR1, window=True),
+    Case("SIGALRM", env=NO_RUNTIME, send=signal.SIGALRM, ends_by=signal.SIGALRM, window=True),
+    Case("SIGTERM", env=NO_RUNTIME, send=signal.SIGTERM, ends_by=signal.SIGTERM, window=True),
+    Case("TMPDIR a folder that does not exist", env={"TMPDIR": "@MISSING@", **NO_RUNTIME},
+         window=True, not_made=["/runtime-@USER@"]),
+    Case("TMPDIR with a slash at its end", env={"TMPDIR": "@TMP@/", **NO_RUNTIME}, window=True),
+    Case("--help into a full device", ["--help"], stdout_full=True, status=1,
+         says=["cannot write", "No space left"]),
+    Case("--version into a full device", ["--version"], stdout_full=True, status=1,
+         says=["cannot write"]),
+    Case("a stack too small", stack_kib=64, status=1, says=["ulimit -s"]),
+    Case("a soft stack limit too small, raised", stack_kib=64, stack_soft_only=True, window=True),
+
+    # Every way to scale is held to the same range.
+    Case("QT_SCREEN_SCALE_FACTORS=10", env={"QT_SCREEN_SCALE_FACTORS": "10"}, status=2,
+         says=SCREEN_SCALE),
+    Case("QT_SCREEN_SCALE_FACTORS=0.1", env={"QT_SCREEN_SCALE_FACTORS": "0.1"}, status=2,
+         says=SCREEN_SCALE),
+    Case("QT_SCREEN_SCALE_FACTORS by name", env={"QT_SCREEN_SCALE_FACTORS": "screen=1;other=9"},
+         status=2, says=SCREEN_SCALE),
+    Case("QT_SCREEN_SCALE_FACTORS=abc", env={"QT_SCREEN_SCALE_FACTORS": "abc"}, status=2,
+         says=SCREEN_SCALE),
+    Case("QT_SCREEN_SCALE_FACTORS=2 times QT_SCALE_FACTOR=3",
+         env={"QT_SCREEN_SCALE_FACTORS": "2", "QT_SCALE_FACTOR": "3"}, status=2,
+         says=["QT_SCREEN_SCALE_FACTORS", "QT_SCALE_FACTOR", "0.5 to 4"]),
+    Case("QT_SCREEN_SCALE_FACTORS=2", env={"QT_SCREEN_SCALE_FACTORS": "2"}, window=True,
+         size=(922, 702)),
+    Case("QT_FONT_DPI=960", env={"QT_FONT_DPI": "960"}, status=2, says=FONT_DPI),
+    Case("QT_FONT_DPI=1", env={"QT_FONT_DPI": "1"}, status=2, says=FONT_DPI),
+    Case("QT_FONT_DPI=192", env={"QT_FONT_DPI": "192"}, window=True, size=(922, 702)),
+
+    # The projector's window: the largest that fits, frame included.
+    Case("--projector on 1280 x 720", ["--projector"], server="x-wm-1280x720", window=True,
+         placed=True, fills=True),
+    Case("--projector on 1920 x 1080", ["--projector"], server="x-wm-1920x1080", window=True,
+         placed=True, fills=True, at_least=(922, 702)),
+    Case("--projector on 320 x 240", ["--projector"], server="x-wm-320x240", window=True,
+         placed=True),
+    Case("--projector with more", ["--projector", "2"], status=2, says=[UNKNOWN_ARGUMENT, "'2'"]),
+
+    # The program's own words in the user's language: Bulgarian under a bg
+    # locale, English otherwise (the cases above).
+    Case("Bulgarian: --help", ["--help"], env={"LANG": "bg_BG.UTF-8"},
+         says=["out:Употреба: morvalen", "out:--projector", "out:проектор"]),
+    Case("Bulgarian: an unknown argument", ["-x"], env={"LC_MESSAGES": "bg_BG.UTF-8"}, status=2,
+         says=["непознат аргумент „-x“"]),
+    Case("Bulgarian: no display", env={"DISPLAY": None, "LC_ALL": "bg_BG.UTF-8"}, server="none",
+         status=1, says=["прозорецът не може да се отвори", "xvfb-run morvalen"]),
+    Case("Bulgarian: scale 10", env={"QT_SCALE_FACTOR": "10", "LANG": "bg_BG.UTF-8"}, status=2,
+         says=["QT_SCALE_FACTOR е „10“", "от 0,5 до 4"]),
+    Case("English under another language", ["-x"], env={"LANG": "de_DE.UTF-8"}, status=2,
+         says=[UNKNOWN_ARGUMENT]),
 ]
 
 
@@ -122,6 +242,7 @@ class Servers:
     def __init__(self, scratch):
         self.scratch = scratch
         self.processes = []
+        self.sockets = []
         self.displays = {}
 
     def _xvfb(self, size, auth=None):
@@ -172,9 +293,80 @@ class Servers:
             time.sleep(0.1)
         return {"runtime": runtime, "socket": socket}
 
+    def silent_socket(self):
+        """A socket that takes connections and never answers."""
+        if "silent" not in self.displays:
+            path = os.path.join(self.scratch, "silent")
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            listener.bind(path)
+            listener.listen(64)
+            self.sockets.append(listener)
+            self.displays["silent"] = path
+        return self.displays["silent"]
+
+    def _stopped_x(self):
+        d = self._xvfb("1024x768")
+        self.processes[-1].send_signal(signal.SIGSTOP)
+        return d
+
+    def _silent_wayland(self):
+        runtime = tempfile.mkdtemp(prefix="silent-wayland-", dir=self.scratch)
+        os.chmod(runtime, 0o700)
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(os.path.join(runtime, "wayland-silent"))
+        listener.listen(64)
+        self.sockets.append(listener)
+        return {"runtime": runtime, "socket": "wayland-silent"}
+
+    def _session_bus(self):
+        read, write = os.pipe()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                f"--print-address={write}"], pass_fds=[write],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        self.processes.append(bus)
+        with os.fdopen(read) as answer:
+            return answer.readline().strip()
+
+    def _x_with_silent_accessibility_bus(self):
+        """An X server whose root window gives a silent accessibility bus
+        (AT_SPI_BUS), as at-spi's launcher gives its bus on X."""
+        d = self._xvfb("1024x768")
+        connection = display.Display(d)
+        root = connection.screen().root
+        root.change_property(connection.intern_atom("AT_SPI_BUS"), Xatom.STRING, 8,
+                             ("unix:path=" + self.silent_socket()).encode())
+        connection.sync()
+        connection.close()
+        return d
+
+    def _screen_reader_bus(self):
+        """A session bus whose screen readers' service gives out a silent
+        accessibility bus."""
+        address = self._session_bus()
+        service = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "screen_reader_service.py"),
+             "unix:path=" + self.silent_socket()],
+            env={"PATH": os.environ["PATH"], "DBUS_SESSION_BUS_ADDRESS": address},
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(service)
+        if service.stdout.readline().strip() != "ready":
+            raise RuntimeError("the screen readers' service did not start")
+        return address
+
     def get(self, name):
         if name not in self.displays:
-            if name == "x":
+            if name == "x-stopped":
+                self.displays[name] = self._stopped_x()
+            elif name == "silent-wayland":
+                self.displays[name] = self._silent_wayland()
+            elif name == "screen-reader":
+                self.displays[name] = self._screen_reader_bus()
+            elif name == "session-bus":
+                self.displays[name] = self._session_bus()
+            elif name == "x-atspi-silent":
+                self.displays[name] = self._x_with_silent_accessibility_bus()
+            elif name == "x":
                 self.displays[name] = self._xvfb("1024x768")
             elif name == "x-auth":
                 cookies = os.path.join(self.scratch, "xauthority")
@@ -188,7 +380,10 @@ class Servers:
         return self.displays[name]
 
     def stop(self):
+        for listener in self.sockets:
+            listener.close()
         for process in reversed(self.processes):
+            process.send_signal(signal.SIGCONT)
             process.terminate()
         for process in self.processes:
             try:
@@ -208,20 +403,35 @@ def environment(case, servers, home, temporary, runtime, mark):
         if variable in os.environ:
             env[variable] = os.environ[variable]
     server = case.server
-    if server.startswith("x") and server != "x+wayland":
+    if server.startswith("x") and not server.startswith("x+"):
         env["DISPLAY"] = servers.get(server)
-    if server in ("wayland", "x+wayland"):
-        wayland = servers.get("wayland")
+    if server in ("wayland", "x+wayland", "silent-wayland"):
+        wayland = servers.get("silent-wayland" if server == "silent-wayland" else "wayland")
         env["XDG_RUNTIME_DIR"] = wayland["runtime"]
         env["WAYLAND_DISPLAY"] = wayland["socket"]
-        env["WAYLAND_DEBUG"] = "client"
+        if server != "silent-wayland":
+            env["WAYLAND_DEBUG"] = "client"
         if server == "x+wayland":
             env["DISPLAY"] = servers.get("x")
+    if server == "x-atspi-silent":
+        env["DBUS_SESSION_BUS_ADDRESS"] = servers.get("session-bus")
+    if server == "x+screen-reader":
+        env["DISPLAY"] = servers.get("x")
+        env["DBUS_SESSION_BUS_ADDRESS"] = servers.get("screen-reader")
     for variable, value in case.env.items():
         if value is None:
             env.pop(variable, None)
-        else:
-            env[variable] = value
+            continue
+        if SILENT in value:
+            value = value.replace(SILENT, servers.silent_socket())
+        if "@FIFO@" in value:
+            fifo = os.path.join(home, "fifo")
+            os.mkfifo(fifo)
+            value = value.replace("@FIFO@", fifo)
+        value = value.replace("@DISPLAY@", env.get("DISPLAY", ""))
+        value = value.replace("@MISSING@", os.path.join(home, "missing"))
+        value = value.replace("@TMP@", temporary)
+        env[variable] = value
     return env
 
 
@@ -237,6 +447,12 @@ def prepare_program(case, program, env, scratch):
         env["FONTCONFIG_FILE"] = os.path.join(fonts, "fonts.conf")
     if env.pop("MORVALEN_CASE_OPEN_RUNTIME", None):
         os.chmod(env["XDG_RUNTIME_DIR"], 0o755)
+    if env.pop("MORVALEN_CASE_BROKEN_PLUGIN", None):
+        # The xcb plugin is there, but a library it needs is no library.
+        broken = os.path.join(scratch, "broken-library")
+        os.makedirs(broken, exist_ok=True)
+        open(os.path.join(broken, "libQt6XcbQpa.so.6"), "w").close()
+        env["LD_LIBRARY_PATH"] = broken
     if not env.pop("MORVALEN_CASE_NO_PLUGINS", None):
         return program
     alone = os.path.join(scratch, "no-plugins")
@@ -283,6 +499,21 @@ def check_placement(case, d, window):
         time.sleep(0.1)
 
 
+def check_fills(case, d, window):
+    """The frame within the screen, and one scale step (a hundredth of the
+    window) short of the screen's width or height at most."""
+    frame = frame_of(d, window).get_geometry()
+    inside = window.get_geometry()
+    screen = (d.screen().width_in_pixels, d.screen().height_in_pixels)
+    if frame.width > screen[0] or frame.height > screen[1]:
+        fail(case, f"the frame ({frame.width} x {frame.height}) is larger than the "
+                   f"{screen[0]} x {screen[1]} screen")
+    step = (inside.width // 100 + 2, inside.height // 100 + 2)
+    if screen[0] - frame.width > step[0] and screen[1] - frame.height > step[1]:
+        fail(case, f"the frame ({frame.width} x {frame.height}) could be larger on the "
+                   f"{screen[0]} x {screen[1]} screen")
+
+
 def run(case, program, servers, scratch):
     home = tempfile.mkdtemp(prefix="home-", dir=scratch)
     temporary = tempfile.mkdtemp(prefix="tmp-", dir=scratch)
@@ -295,13 +526,39 @@ def run(case, program, servers, scratch):
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         if case.file_limit:
             resource.setrlimit(resource.RLIMIT_NOFILE, (case.file_limit, case.file_limit))
+        if case.stack_kib:
+            hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+            resource.setrlimit(resource.RLIMIT_STACK, (
+                case.stack_kib * 1024, hard if case.stack_soft_only else case.stack_kib * 1024))
         if case.closed_stderr:
             os.close(2)
+        # Signals as a terminal's foreground job has them, whatever the caller
+        # had (a background job of a shell ignores SIGINT and SIGQUIT), except
+        # those the case ignores.
+        for number in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM,
+                       signal.SIGUSR1, signal.SIGALRM):
+            signal.signal(number, signal.SIG_IGN if number in case.ignored else signal.SIG_DFL)
 
+    user = pwd.getpwuid(os.geteuid()).pw_name
+    not_made = [path.replace("@USER@", user) for path in case.not_made]
+    for path in not_made:
+        if os.path.lexists(path):
+            fail(case, f"{path} is there before the case")
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        stdout, stderr_to = out, err
+        if case.stdout_full:
+            stdout = open("/dev/full", "wb")
+        if case.stderr_closed_pipe:
+            unread, stderr_to = os.pipe()
+            os.close(unread)
+        elif case.closed_stderr:
+            stderr_to = None
         process = subprocess.Popen([started] + case.args, env=env, stdin=subprocess.DEVNULL,
-                                   stdout=out, stderr=None if case.closed_stderr else err,
-                                   preexec_fn=limits, cwd=home)
+                                   stdout=stdout, stderr=stderr_to, preexec_fn=limits, cwd=home)
+        if case.stderr_closed_pipe:
+            os.close(stderr_to)
+        if case.stdout_full:
+            stdout.close()
         seen = ""
         try:
             if case.window:
@@ -321,10 +578,13 @@ def run(case, program, servers, scratch):
 
     # A Wayland window has no close box to press from outside: it is ended.
     ended_from_outside = case.server == "wayland" and case.window
-    if status < 0 and not (ended_from_outside and status == -signal.SIGTERM):
+    if case.ends_by:
+        if status != -case.ends_by:
+            fail(case, f"status {status}, not ended by signal {case.ends_by}; stderr:\n{stderr}")
+    elif status < 0 and not (ended_from_outside and status == -signal.SIGTERM):
         fail(case, f"ended by signal {-status}; stderr:\n{stderr}")
     expected = 0 if case.window else case.status
-    if status != expected and not ended_from_outside:
+    if status != expected and not ended_from_outside and not case.ends_by:
         fail(case, f"status {status}, not {expected}; stderr:\n{stderr}")
     for words in case.says:
         where, text = (stdout, words[4:]) if words.startswith("out:") else (stderr, words)
@@ -334,7 +594,7 @@ def run(case, program, servers, scratch):
         fail(case, f"'{case.says_once}' is said {stderr.count(case.says_once)} times:\n{stderr}")
     if status in (1, 2):
         lines = [line for line in stderr.splitlines() if line.startswith("morvalen:")]
-        if not 1 <= len(lines) <= FAILURE_LINES or "einstall" in stderr:
+        if not 1 <= len(lines) <= FAILURE_LINES or "Reinstalling the application" in stderr:
             fail(case, f"the failure is not said in one or two lines of its own:\n{stderr}")
 
     time.sleep(0.3)  # a daemon started on the way would have forked by now
@@ -346,6 +606,10 @@ def run(case, program, servers, scratch):
     leftovers = os.listdir(temporary)
     if leftovers:
         fail(case, f"left in its temporary folder: {', '.join(leftovers)}")
+    for path in not_made:
+        if os.path.lexists(path):
+            os.rmdir(path)
+            fail(case, f"made {path}")
     outcome = f"status {status}"
     return outcome + (f"; {seen}" if seen else "")
 
@@ -373,8 +637,25 @@ def see_window(case, env, process, err):
                  ("" if process.poll() is None else f"; it ended with {process.returncode}"))
         geometry = window.get_geometry()
         seen = f"window {geometry.width} x {geometry.height}"
+        if case.size and (geometry.width, geometry.height) != case.size:
+            fail(case, f"the window is {geometry.width} x {geometry.height}, not "
+                       f"{case.size[0]} x {case.size[1]}")
+        if case.at_least and (geometry.width < case.at_least[0] or
+                              geometry.height < case.at_least[1]):
+            fail(case, f"the window is {geometry.width} x {geometry.height}, smaller than "
+                       f"{case.at_least[0]} x {case.at_least[1]}")
         if case.placed:
             seen += "; " + check_placement(case, d, window)
+        if case.fills:
+            check_fills(case, d, window)
+        if case.send:
+            process.send_signal(case.send)
+            if case.ends_by:
+                return seen + f"; signal {case.send} sent"
+            time.sleep(0.5)
+            if process.poll() is not None:
+                fail(case, f"signal {case.send} ended it ({process.returncode})")
+            seen += f"; signal {case.send} passed over"
         if not close(d, window):
             fail(case, "the window does not take WM_DELETE_WINDOW")
         return seen
@@ -391,6 +672,12 @@ def main():
     scratch = tempfile.mkdtemp(prefix="morvalen-startup-")
     servers = Servers(scratch)
     failures = []
+
+    def out_of_time(number, frame):
+        raise TimeoutError(f"the table did not end within {TABLE_BOUND} s")
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(TABLE_BOUND)
     try:
         for case in chosen:
             began = time.monotonic()
@@ -400,7 +687,11 @@ def main():
             except AssertionError as error:
                 failures.append(str(error))
                 print(f"FAIL  {error}")
+    except TimeoutError as error:
+        failures.append(str(error))
+        print(f"FAIL  {error}")
     finally:
+        signal.alarm(0)
         servers.stop()
         shutil.rmtree(scratch, ignore_errors=True)
     print(f"{len(chosen) - len(failures)} of {len(chosen)} start-up cases behave")

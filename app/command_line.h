@@ -1,0 +1,22 @@
+#ifndef MORVALEN_APP_COMMAND_LINE_H
+#define MORVALEN_APP_COMMAND_LINE_H
+
+#include <optional>
+
+namespace morvalen::startup {
+
+// What the command line asks of the window.
+struct Options {
+    // The largest window that fits the screen, for a projector.
+    bool projector = false;
+};
+
+// The program takes one option of its own, --projector. --help and --version
+// are answered here (status 0, or 1 when the answer cannot be written);
+// anything else is refused (status 2). Nothing reaches Qt, whose own options
+// would change the window or where it shows. Empty when the start goes on.
+std::optional<int> ReadCommandLine(int argc, char* argv[], Options& options);
+
+}  // namespace morvalen::startup
+
+#endif

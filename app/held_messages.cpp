@@ -1,0 +1,80 @@
+#include "held_messages.h"
+
+#include <QByteArray>
+#include <QMessageLogContext>
+
+#include <QLatin1String>
+
+#include "deadline.h"
+#include "diagnosis.h"
+
+namespace morvalen::startup {
+
+namespace {
+
+QList<HeldMessage>& Held() {
+    static QList<HeldMessage> held;
+    return held;
+}
+
+// Qt ends the program on the Nth warning (or critical) when QT_FATAL_WARNINGS
+// is N, and on the Nth critical when QT_FATAL_CRITICALS is; a value that is no
+// number counts as 1. Counted here as Qt counts, so that the message that
+// would abort ends the start plainly instead.
+int FatalCountdown(const char* variable) {
+    const QByteArray value = qgetenv(variable);
+    if (value.isEmpty()) return 0;
+    bool ok = false;
+    const int count = value.toInt(&ok, 0);
+    return ok ? count : 1;
+}
+
+// As Qt 6 counts: a critical message counts towards QT_FATAL_CRITICALS only.
+bool BecomesFatal(QtMsgType type) {
+    static int warnings = FatalCountdown("QT_FATAL_WARNINGS");
+    static int criticals = FatalCountdown("QT_FATAL_CRITICALS");
+    const auto countDown = [](int& left) { return left != 0 && left-- == 1; };
+    if (type == QtCriticalMsg) return countDown(criticals);
+    if (type == QtWarningMsg) return countDown(warnings);
+    return type == QtFatalMsg;
+}
+
+void Hold(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+    // Qt goes on to the next platform in the list, Wayland's, which the
+    // deadline then names if it does not answer either.
+    if (message.contains(QLatin1String("could not connect to display"))) NoteXFailed();
+    if (BecomesFatal(type)) {
+        if (type != QtFatalMsg) Held().append({type, message});
+        FailWith(message);
+    }
+    Held().append({type, message});
+}
+
+QtMessageHandler passOn = nullptr;
+
+}  // namespace
+
+void HoldQtMessages() { passOn = qInstallMessageHandler(Hold); }
+
+// Straight to the handler Qt had: through Qt's own output each message would
+// count again towards QT_FATAL_WARNINGS, which Qt counted when it was held.
+void ReleaseQtMessages() {
+    qInstallMessageHandler(passOn);
+    const QMessageLogContext context;
+    for (const HeldMessage& message : std::as_const(Held()))
+        passOn(message.type, context, message.text);
+    Held().clear();
+}
+
+const QList<HeldMessage>& HeldMessages() { return Held(); }
+
+QString FirstWarning() {
+    for (const HeldMessage& message : std::as_const(Held())) {
+        if (message.type != QtWarningMsg && message.type != QtCriticalMsg) continue;
+        if (message.text.startsWith(QLatin1String("QStandardPaths:"))) continue;
+        return message.text.section(QLatin1Char('\n'), 0, 0);
+    }
+    return {};
+}
+
+}  // namespace morvalen::startup

@@ -1,0 +1,16 @@
+#ifndef MORVALEN_APP_SCALE_CHECK_H
+#define MORVALEN_APP_SCALE_CHECK_H
+
+#include <optional>
+
+namespace morvalen::startup {
+
+// The window's scale, however it is asked for, within 0.5 to 4 times the
+// designed size: QT_SCALE_FACTOR (a projector's), each factor of
+// QT_SCREEN_SCALE_FACTORS and QT_FONT_DPI (against 96 dots an inch), alone and
+// multiplied together. Anything else is refused (status 2).
+std::optional<int> CheckScaleFactors();
+
+}  // namespace morvalen::startup
+
+#endif
