@@ -166,12 +166,11 @@ Diagnosis Diagnose(const QString& last) {
                                         "as the user of that desktop, or with that user's "
                                         "XAUTHORITY")
                                   .arg(display)};
-            return {text, Words::tr("no X server answers there; run it on a desktop, or on a "
-                                    "virtual display with: xvfb-run morvalen")};
+            return {text, Words::tr("no X server answers there; %1").arg(OpenADesktopAdvice())};
         }
         if (text.startsWith(QLatin1String("Failed to create wl_display")))
-            return {text, Words::tr("no Wayland compositor answers at WAYLAND_DISPLAY; run it on "
-                                    "a desktop, or on a virtual display with: xvfb-run morvalen")};
+            return {text, Words::tr("no Wayland compositor answers at WAYLAND_DISPLAY; %1")
+                              .arg(OpenADesktopAdvice())};
     }
 
     // Otherwise Qt's own last word: its fatal message, unless that only says

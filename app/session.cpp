@@ -127,8 +127,7 @@ std::optional<int> PrepareSession() {
     if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("QT_QPA_PLATFORM")) {
         SayCannotOpen(Words::tr("there is no display to show it on (neither DISPLAY nor "
                                 "WAYLAND_DISPLAY is set)"),
-                      Words::tr("run it on a desktop, or on a virtual display with: xvfb-run "
-                                "morvalen"));
+                      OpenADesktopAdvice());
         return kCannotOpenWindow;
     }
     if (!AuthorityIsAFile()) return kCannotOpenWindow;

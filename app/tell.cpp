@@ -1,6 +1,7 @@
 #include "tell.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QtGlobal>
 
 #include <cerrno>
@@ -75,6 +76,15 @@ void SayCannotOpen(const QString& reason, const QString& advice) {
     QString said = Words::tr("cannot open the window: %1").arg(reason);
     if (!advice.isEmpty()) said += QStringLiteral("\nmorvalen: ") + advice;
     Say(said);
+}
+
+QString OpenADesktopAdvice() {
+    // The link the kernel keeps to the running program; with none (another
+    // system), the name it is installed under.
+    QString path = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (path.isEmpty()) path = QStringLiteral("morvalen");
+    return Words::tr("open a desktop session (X11 or Wayland) and start the program there: %1")
+        .arg(Printable(path));
 }
 
 QString Printable(QString text) {

@@ -24,6 +24,11 @@ void Say(const QString& line);
 // Why the window cannot open, and what to do where that is known: a line each.
 void SayCannotOpen(const QString& reason, const QString& advice = {});
 
+// What to do where there is no desktop to show the window on: open one and
+// start this program there, named by its path, since whoever runs it from a
+// build folder has it on no PATH.
+QString OpenADesktopAdvice();
+
 // Text from outside (an argument, a variable's value) as one printable line,
 // whatever it holds.
 QString Printable(QString text);

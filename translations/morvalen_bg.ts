@@ -122,12 +122,12 @@ Environment:
         <translation>X сървърът на %1 работи, но отказа на програмата; стартирайте я като потребителя на тази работна среда или с неговия XAUTHORITY</translation>
     </message>
     <message>
-        <source>no X server answers there; run it on a desktop, or on a virtual display with: xvfb-run morvalen</source>
-        <translation>там не отговаря X сървър; стартирайте програмата в работна среда или на виртуален дисплей с: xvfb-run morvalen</translation>
+        <source>no X server answers there; %1</source>
+        <translation>там не отговаря X сървър; %1</translation>
     </message>
     <message>
-        <source>no Wayland compositor answers at WAYLAND_DISPLAY; run it on a desktop, or on a virtual display with: xvfb-run morvalen</source>
-        <translation>на WAYLAND_DISPLAY не отговаря Wayland композитор; стартирайте програмата в работна среда или на виртуален дисплей с: xvfb-run morvalen</translation>
+        <source>no Wayland compositor answers at WAYLAND_DISPLAY; %1</source>
+        <translation>на WAYLAND_DISPLAY не отговаря Wayland композитор; %1</translation>
     </message>
     <message>
         <source>no display platform could start</source>
@@ -210,8 +210,8 @@ Environment:
         <translation>няма дисплей, на който да се покаже (не е зададен нито DISPLAY, нито WAYLAND_DISPLAY)</translation>
     </message>
     <message>
-        <source>run it on a desktop, or on a virtual display with: xvfb-run morvalen</source>
-        <translation>стартирайте програмата в работна среда или на виртуален дисплей с: xvfb-run morvalen</translation>
+        <source>open a desktop session (X11 or Wayland) and start the program there: %1</source>
+        <translation>отворете работна среда (X11 или Wayland) и стартирайте програмата там: %1</translation>
     </message>
     <message>
         <source>the program&apos;s files are incomplete (platforms\qwindows.dll is missing)</source>
