@@ -9,7 +9,8 @@ app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins lib
               fonts-liberation2)
 test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
-               xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
+               xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian
+               diffoscope-minimal locales)
 
 # The format and static checks of scripts/lint.sh.
 lint_packages=(clang-format clang-tidy git)
@@ -22,7 +23,8 @@ bench_packages=(valgrind)
 # the tests show and what drives and reads the window from outside.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
                   qt6-base-dev qt6-base-dev-tools nsis unzip wine wine64 xvfb xclip
-                  python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n)
+                  python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
+                  diffoscope-minimal)
 
 wanted=("${app_packages[@]}")
 case "${1:-app}" in
