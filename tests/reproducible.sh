@@ -85,8 +85,8 @@ unpack() { # KIND ARCHIVE DIR: the listing on stdout, the files into DIR
     nsis) 7zz l -slt "$2" | sed -n '/^----------$/,$p'; 7zz x -bd -y "-o$3" "$2" >/dev/null ;;
   esac
 }
-compare() { # KIND FIRST SECOND LABEL
-  local kind=$1 a=$2 b=$3 label=$4 dir=$work/compare/$4
+compare() { # KIND FIRST SECOND NAME
+  local kind=$1 a=$2 b=$3 dir=$work/compare/$4
   unpack "$kind" "$a" "$dir/first" >"$dir.first.list" 2>/dev/null || true
   unpack "$kind" "$b" "$dir/second" >"$dir.second.list" 2>/dev/null || true
   compare_listing "$dir.first.list" "$dir.second.list" "$dir/first" "$dir/second"

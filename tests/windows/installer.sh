@@ -28,7 +28,6 @@ trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 folder="$prefix/drive_c/Program Files/Morvalen"
 menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Morvalen'
 links="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Morvalen"
-link="$links/Morvalen.lnk"
 projector_link="$links/Голям прозорец за проектор.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvalen'
 publisher_key='HKLM\Software\The Morvalen developers'
