@@ -9,7 +9,8 @@ app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-
               libxcb1-dev fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
-               xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian)
+               xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian
+               diffoscope-minimal locales git)
 
 # The format and static checks of scripts/lint.sh; the browser edition's
 # files are checked with emscripten's headers.
@@ -24,11 +25,12 @@ fresh_packages=(debootstrap git xvfb python3 python3-xlib)
 
 # The Windows build: the cross compiler, what fetches and builds Qt's source,
 # the installer's maker, and Wine with an X server to test it on, the fonts
-# the tests show and what drives and reads the window from outside.
+# the tests show and what drives and reads the window from outside; and what
+# rebuilds the packages elsewhere and shows how two builds differ.
 windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
                   qt6-base-dev qt6-base-dev-tools nsis unzip wine wine64 xvfb xclip
                   python3-xlib fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
-                  qt6-l10n-tools)
+                  qt6-l10n-tools diffoscope-minimal 7zip locales git)
 
 # The browser edition: emscripten for the core, its JavaScript parser (acorn),
 # the browsers its tests drive, and the window's fonts for its pictures. Node

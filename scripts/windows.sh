@@ -71,11 +71,9 @@ qt_key=$( (printf '%s\n' "${qt_flags[@]}"; cat "$toolchain") | sha256sum | cut -
 qt=$cache/qt-$qt_version-mingw-w64-x86_64-$qt_key
 
 # Fetches Debian's qt6-base source through a private source list, leaving the
-# system's lists as they are, and builds and installs it into $qt.
-build_qt() {
-  local work
-  work=$(mktemp -d "${TMPDIR:-/tmp}/morvalen-qt.XXXXXX")
-  trap 'rm -rf "$work"' RETURN
+# system's lists as they are, and unpacks it into $1/src.
+fetch_qt_source() {
+  local work=$1
   mkdir -p "$work/lists/partial" "$work/sources"
   local list
   list=$("$root/scripts/debian-mirror.sh") || return 1
@@ -94,28 +92,102 @@ EOF
   (cd "$work" && apt-get "${apt_opts[@]}" source --download-only -qq "qt6-base=$qt_version")
   dpkg-source --no-check -x "$work"/qt6-base_*.dsc "$work/src" >/dev/null
   stage_done "Qt source"
+}
 
-  # The toolchain file stays inside the install: Qt's own files refer to it.
-  # The install counts as done only once it is marked complete.
-  rm -rf "$qt"
-  mkdir -p "$qt/lib/cmake"
-  cp "$toolchain" "$qt/lib/cmake/mingw-w64-x86_64.cmake"
+# The time of Qt's source: its newest changelog entry.
+qt_source_date() {
+  dpkg-parsechangelog -l "$1/src/debian/changelog" -STimestamp
+}
+
+# Configures Qt from $1/src in $1/build, to be installed into $qt.
+configure_qt() {
+  local work=$1
   # The same source builds the same libraries: no build folder in them, and
   # the time in Qt's compiled resources is the source's own.
-  local source_date
-  source_date=$(dpkg-parsechangelog -l "$work/src/debian/changelog" -STimestamp)
-  SOURCE_DATE_EPOCH=$source_date \
+  SOURCE_DATE_EPOCH=$(qt_source_date "$work") \
   cmake -S "$work/src" -B "$work/build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_C_FLAGS="-ffile-prefix-map=$work=." -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
         -DCMAKE_INSTALL_PREFIX="$qt" "${qt_flags[@]}" >"$work/configure.log" 2>&1 ||
     { tail -40 "$work/configure.log" >&2; echo "windows.sh: configuring Qt failed" >&2; return 1; }
   stage_done "Qt configure"
-  SOURCE_DATE_EPOCH=$source_date cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log" 2>&1 ||
+}
+
+# The Qt libraries that ship with the program (packaging/windows/CMakeLists.txt
+# installs them), as Qt's build names them.
+qt_shipped=(bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll plugins/platforms/qwindows.dll)
+
+# Qt's licences into $qt/licenses, read from the source and the configured
+# build in $1: the LGPL-3 and the GPL-3 it builds on; the notices of the
+# third-party code compiled into the libraries that ship (third-party/, see
+# packaging/windows/qt_notices.py); Debian's record of every file's licence;
+# and SOURCE.txt: where the exact source is, and how it was configured.
+qt_licenses() {
+  local work=$1 dest=$qt/licenses
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  python3 "$root/packaging/windows/qt_notices.py" "$work/src" "$work/build" "$dest/third-party" \
+          "${qt_shipped[@]}"
+  cp "$work/src/debian/copyright" "$dest/debian-copyright.txt"
+  {
+    echo "Qt ${qt_version%%+*} for Windows, as shipped with Morvalen"
+    echo
+    echo "Built from Debian's source package qt6-base, version $qt_version (Debian 12),"
+    echo "unpacked and patched by dpkg-source. On Debian 12 this fetches that exact source:"
+    echo
+    echo "  apt-get source qt6-base=$qt_version"
+    echo
+    echo "Debian's record of the licence of each of its files is debian-copyright.txt."
+    echo
+    echo "Configured with CMake and Ninja for x86_64-w64-mingw32, with"
+    echo "SOURCE_DATE_EPOCH=$(qt_source_date "$work") and these options:"
+    echo
+    printf '  %s\n' "${qt_flags[@]}"
+    echo "  -DCMAKE_C_FLAGS=-ffile-prefix-map=<build folder>=."
+    echo "  -DCMAKE_CXX_FLAGS=-ffile-prefix-map=<build folder>=."
+    echo "  -DCMAKE_TOOLCHAIN_FILE=mingw-w64-x86_64.cmake, which reads:"
+    echo
+    sed 's/^/    /' "$toolchain"
+    echo
+    echo "Compiler: $(x86_64-w64-mingw32-g++-posix --version | head -1),"
+    echo "from Debian's g++-mingw-w64-x86-64-posix $(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)"
+    echo "and mingw-w64-x86-64-dev $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)."
+    echo "Morvalen's scripts/windows.sh does all of it."
+  } | sed 's/$/\r/' >"$dest/SOURCE.txt"
+  touch "$dest/.complete"
+  stage_done "Qt licences"
+}
+
+# Builds Qt for Windows and installs it into $qt, with its licences.
+build_qt() {
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/morvalen-qt.XXXXXX")
+  trap 'rm -rf "$work"' RETURN
+  fetch_qt_source "$work"
+  # The toolchain file stays inside the install: Qt's own files refer to it.
+  # The install counts as done only once it is marked complete.
+  rm -rf "$qt"
+  mkdir -p "$qt/lib/cmake"
+  cp "$toolchain" "$qt/lib/cmake/mingw-w64-x86_64.cmake"
+  configure_qt "$work"
+  SOURCE_DATE_EPOCH=$(qt_source_date "$work") cmake --build "$work/build" --parallel "$(nproc)" \
+    >"$work/build.log" 2>&1 ||
     { tail -40 "$work/build.log" >&2; echo "windows.sh: building Qt failed" >&2; return 1; }
   stage_done "Qt build"
   cmake --install "$work/build" >/dev/null
   stage_done "Qt install"
+  qt_licenses "$work"
+}
+
+# A Qt cached before its licences were kept beside it: its source is fetched
+# and configured once more, not built, to read them.
+add_qt_licenses() {
+  local work
+  work=$(mktemp -d "${TMPDIR:-/tmp}/morvalen-qt.XXXXXX")
+  trap 'rm -rf "$work"' RETURN
+  fetch_qt_source "$work"
+  configure_qt "$work"
+  qt_licenses "$work"
 }
 
 if [ -f "$qt/.complete" ]; then
@@ -125,17 +197,19 @@ else
   build_qt
   touch "$qt/.complete"
 fi
+[ -f "$qt/licenses/.complete" ] || add_qt_licenses
 [ "$what" = qt ] && exit 0
 
 # The program, its tests and its packages, built with that Qt. The toolchain
 # file is Qt's own, which chainloads the one kept inside the Qt install.
 cmake -S "$root" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+      -DMORVALEN_QT_LICENSES="$qt/licenses" \
       -DMORVALEN_WERROR="${MORVALEN_WERROR:-ON}" >/dev/null
 stage_done "configure"
 cmake --build "$build" --parallel "$(nproc)"
 stage_done "build"
-(cd "$build" && cpack >"$build/cpack.log" 2>&1) ||
+(cd "$build" && TZ=UTC cpack >"$build/cpack.log" 2>&1) ||
   { cat "$build/cpack.log" >&2; echo "windows.sh: making the packages failed" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 for package in "$build/morvalen-$version-windows-x64.zip" "$build/morvalen-$version-setup.exe"; do

@@ -1,5 +1,5 @@
 # Builds the Debian package with cpack into a fresh folder and checks its file
-# list and its control fields.
+# list, its control fields and the SHA256SUMS beside it.
 # Usage: cmake -DCPACK=... -DCONFIG=<CPackConfig.cmake> -DWORK_DIR=... -DID=<desktop id>
 #              -DVERSION=<project version> -P deb_check.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -24,6 +24,18 @@ if(NOT count EQUAL 1)
 endif()
 
 set(failures "")
+
+# SHA256SUMS beside the package lists it with its checksum.
+get_filename_component(deb_name "${debs}" NAME)
+file(SHA256 "${debs}" deb_sum)
+if(NOT EXISTS "${WORK_DIR}/SHA256SUMS")
+  string(APPEND failures "no SHA256SUMS beside the package\n")
+else()
+  file(STRINGS "${WORK_DIR}/SHA256SUMS" sums)
+  if(NOT "${deb_sum}  ${deb_name}" IN_LIST sums)
+    string(APPEND failures "SHA256SUMS does not list ${deb_name} with its checksum ${deb_sum}: ${sums}\n")
+  endif()
+endif()
 
 execute_process(COMMAND "${dpkg_deb}" -c "${debs}" RESULT_VARIABLE rc OUTPUT_VARIABLE listing)
 if(NOT rc EQUAL 0)
