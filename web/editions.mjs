@@ -1,8 +1,8 @@
 // The one-file page made into the two other things a school deploys:
 //
 //   node web/editions.mjs site PAGE.html DIR VERSION
-//       an installable web app: DIR/index.html (the page, which registers
-//       DIR/sw.js), DIR/manifest.webmanifest; the icons are made by web.sh
+//       an installable web app: DIR/index.html (the page, which links
+//       DIR/manifest.webmanifest and registers DIR/sw.js when served); the icons are made by web.sh
 //       first, since the worker's cache name covers them too
 //   node web/editions.mjs scorm PAGE.html DIR VERSION
 //       a SCORM 1.2 package's files: DIR/index.html (the page, which tells a
@@ -43,7 +43,7 @@ function fill(text, marks, where) {
 
 // The page with one more inline script before </body>, its policy widened by
 // that script's hash and by `more` (directives put before base-uri).
-function pageWith(scriptFile, more, head = '') {
+function pageWith(scriptFile, more) {
   const script = `\n${read(join(web, scriptFile))}`;
   if (script.toLowerCase().includes('</script')) fail(`${scriptFile} holds "</script"`);
   const page = read(pagePath);
@@ -52,13 +52,11 @@ function pageWith(scriptFile, more, head = '') {
     ["base-uri 'none'", `${more}base-uri 'none'`],
     ['</body>', `<script>${script}</script>\n</body>`],
   ];
-  if (head) marks.push(['<style>', `${head}\n<style>`]);
   return fill(page, marks, pagePath);
 }
 
 if (edition === 'site') {
-  const index = pageWith('site/register.js', "manifest-src 'self'; worker-src 'self'; ",
-    '<link rel="manifest" href="manifest.webmanifest">');
+  const index = pageWith('site/register.js', "manifest-src 'self'; worker-src 'self'; ");
   // The manifest's icons are images the page's policy must let in.
   const page = fill(index, [['img-src data:;', "img-src data: 'self';"]], pagePath);
   const manifest = fill(read(join(web, 'site', 'manifest.webmanifest')), [['@VERSION@', version]],
