@@ -54,8 +54,10 @@
   const report = document.getElementById('Text1_0');
   const inputs = ['click', 'keydown', 'keyup', 'input', 'change'];
   let before = null;
+  let completed = false;
   function complete() {
-    if (finished || before === null || report.value === before) return;
+    if (completed || finished || before === null || report.value === before) return;
+    completed = true;
     for (const type of inputs) document.removeEventListener(type, noticed, true);
     if (call('LMSSetValue', 'cmi.core.lesson_status', 'completed')) call('LMSCommit', '');
   }
