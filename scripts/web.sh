@@ -94,7 +94,7 @@ page=$build/morvalen.html
 (cd "$build" && sha256sum "${outputs[@]}" >SHA256SUMS)
 echo "Morvalen $version"
 echo "$page: $(stat -c %s "$page") bytes, $(gzip -9 -c "$page" | wc -c) bytes after gzip -9"
-echo "$build/site/: $(du -cb "$build"/site/* | tail -1 | cut -f1) bytes in $(ls "$build/site" | wc -l) files"
+echo "$build/site/: $(du -cb "$build"/site/* | tail -1 | cut -f1) bytes in $(find "$build/site" -type f | wc -l) files"
 echo "$build/morvalen-scorm12.zip: $(stat -c %s "$build/morvalen-scorm12.zip") bytes"
 echo "$build/SHA256SUMS:"
 sed 's/^/  /' "$build/SHA256SUMS"
