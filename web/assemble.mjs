@@ -1,7 +1,8 @@
 // Puts the page together as one file: web/page.html with the style, the
 // script (the core that em++ built, then web/page.js) and the window's icon
 // inlined, and the hashes of the inline style and script in the page's
-// Content-Security-Policy, so that nothing else may run or load.
+// Content-Security-Policy, so that nothing else may run or load; and the
+// version, which web.sh reads from project() in CMakeLists.txt.
 //
 //   node web/assemble.mjs CORE.js OUT.html VERSION
 import { createHash } from 'node:crypto';
