@@ -35,7 +35,7 @@ windows_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools d
 # The browser edition: emscripten for the core, its JavaScript parser (acorn),
 # the browsers its tests drive, and the window's fonts for its pictures. Node
 # and npm are the machine's own; npm brings the pinned test driver.
-web_packages=(emscripten node-acorn chromium firefox-esr fonts-liberation2 gzip)
+web_packages=(emscripten node-acorn chromium firefox-esr fonts-liberation2 gzip librsvg2-bin zip unzip)
 
 wanted=("${app_packages[@]}")
 case "${1:-app}" in

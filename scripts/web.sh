@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Builds Morvalen for the browser: build-web/morvalen.html, one file with the
-# page, its style, its script and the program's core (catalogue/ and logic/,
-# compiled to WebAssembly by Debian's emscripten) inlined.
+# Builds Morvalen for the browser, into build-web/:
+#   morvalen.html          one file with the page, its style, its script and
+#                          the program's core (catalogue/ and logic/, compiled
+#                          to WebAssembly by Debian's emscripten) inlined, for
+#                          USB sticks and file://
+#   site/                  the same page as an installable web app, for any
+#                          static https server: index.html, its manifest and
+#                          icons, and a service worker that keeps it offline
+#   morvalen-scorm12.zip   the same page as a SCORM 1.2 package for a
+#                          learning platform
 #
-#   scripts/web.sh          build the page, print its size, write SHA256SUMS
-#   scripts/web.sh test     the same, then build it again from a copy of the
+#   scripts/web.sh          build them, print their sizes, write SHA256SUMS
+#   scripts/web.sh test     the same, then build them again from a copy of the
 #                           sources in another folder and compare the bytes,
 #                           then the page's tests (web/tests/) in Debian's
 #                           Chromium and Firefox and the core's test in Node
@@ -25,13 +32,25 @@ build=${MORVALEN_WEB_BUILD_DIR:-$root/build-web}
 # Debian's: Debian's acorn is found through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
+# The version, kept in one place: CMake's project().
+version=$(sed -n 's/^project([A-Za-z]* VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+if [ -z "$version" ]; then
+  echo "web.sh: no version in project() of $root/CMakeLists.txt" >&2
+  exit 1
+fi
+
 # The sources the page is made of, relative to the source root.
 sources=(catalogue/catalogue.cpp logic/conversion.cpp logic/click_handlers.cpp logic/click_dispatch.cpp
          web/page.cpp web/web_controls.cpp web/main.cpp)
 
-# build_page SOURCE_ROOT OUT_DIR: the page from the sources under SOURCE_ROOT.
-# Nothing of either folder's name goes into the page, so the same sources
-# give the same bytes wherever they are built.
+# What a build gives, relative to its folder: each must be the same bytes from
+# the same sources, and each is listed in SHA256SUMS.
+outputs=(morvalen.html site/index.html site/manifest.webmanifest site/sw.js site/icon-192.png
+         site/icon-512.png morvalen-scorm12.zip)
+
+# build_page SOURCE_ROOT OUT_DIR: the page, the site and the SCORM package
+# from the sources under SOURCE_ROOT. Nothing of either folder's name goes
+# into them, so the same sources give the same bytes wherever they are built.
 build_page() {
   local src=$1 out=$2
   local werror=()
@@ -46,14 +65,39 @@ build_page() {
       -o "$out/core.js")
   # Compiled at once, the core is read from the page's own script: a
   # compilation in the background would first try to fetch it.
-  node "$src/web/assemble.mjs" "$out/core.js" "$out/morvalen.html"
+  node "$src/web/assemble.mjs" "$out/core.js" "$out/morvalen.html" "$version"
+
+  # The site. Its icons: the drawing at 192 px, and at 512 px as a maskable
+  # icon, the drawing inside the middle circle a launcher may cut out, on
+  # the window's colour to the edges. rsvg-convert writes no time stamps.
+  rm -rf "$out/site"
+  mkdir -p "$out/site"
+  rsvg-convert -w 192 -h 192 "$src/res/morvalen.svg" -o "$out/site/icon-192.png"
+  rsvg-convert -w 288 -h 288 --page-width 512 --page-height 512 --left 112 --top 112 \
+    -b '#c0c0ff' "$src/res/morvalen.svg" -o "$out/site/icon-512.png"
+  node "$src/web/editions.mjs" site "$out/morvalen.html" "$out/site" "$version"
+
+  # The SCORM package: its manifest first, fixed times, modes and order, and
+  # no extra fields (-X), so that the zip is the same bytes every time.
+  local scorm=$out/scorm
+  rm -rf "$scorm" "$out/morvalen-scorm12.zip"
+  mkdir -p "$scorm"
+  node "$src/web/editions.mjs" scorm "$out/morvalen.html" "$scorm" "$version"
+  chmod 644 "$scorm"/*
+  TZ=UTC touch -d '2000-01-01 00:00:00' "$scorm"/*
+  (cd "$scorm" && TZ=UTC zip -X -D -9 -q ../morvalen-scorm12.zip imsmanifest.xml index.html)
+  rm -rf "$scorm"
 }
 
 build_page "$root" "$build"
 page=$build/morvalen.html
-(cd "$build" && sha256sum morvalen.html >SHA256SUMS)
+(cd "$build" && sha256sum "${outputs[@]}" >SHA256SUMS)
+echo "Morvalen $version"
 echo "$page: $(stat -c %s "$page") bytes, $(gzip -9 -c "$page" | wc -c) bytes after gzip -9"
-echo "$build/SHA256SUMS: $(cut -d' ' -f1 "$build/SHA256SUMS")"
+echo "$build/site/: $(du -cb "$build"/site/* | tail -1 | cut -f1) bytes in $(find "$build/site" -type f | wc -l) files"
+echo "$build/morvalen-scorm12.zip: $(stat -c %s "$build/morvalen-scorm12.zip") bytes"
+echo "$build/SHA256SUMS:"
+sed 's/^/  /' "$build/SHA256SUMS"
 [ "$what" = test ] || exit 0
 
 # The same page built from a copy of the sources in another folder, into
@@ -64,13 +108,17 @@ mkdir -p "$again/src"
 (cd "$root" && tar -cf - catalogue logic res/morvalen.svg --exclude=node_modules web) |
   tar -xf - -C "$again/src"
 build_page "$again/src" "$again/out"
-if cmp -s "$page" "$again/out/morvalen.html"; then
-  echo "reproducible: the page built in $again/out is the same bytes"
-else
-  echo "web.sh: the page built twice differs: $page and $again/out/morvalen.html" >&2
-  node "$root/web/compare.mjs" "$page" "$again/out/morvalen.html" >&2 || true
-  exit 1
-fi
+differ=0
+for file in "${outputs[@]}"; do
+  cmp -s "$build/$file" "$again/out/$file" && continue
+  echo "web.sh: $file built twice differs: $build/$file and $again/out/$file" >&2
+  case "$file" in
+    *.html) node "$root/web/compare.mjs" "$build/$file" "$again/out/$file" >&2 || true ;;
+  esac
+  differ=1
+done
+[ "$differ" = 0 ] || exit 1
+echo "reproducible: the page, the site and the SCORM package built in $again/out are the same bytes"
 
 # The tests' driver, pinned in web/package-lock.json; it never downloads a
 # browser: the tests run Debian's.

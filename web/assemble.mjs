@@ -1,17 +1,18 @@
 // Puts the page together as one file: web/page.html with the style, the
 // script (the core that em++ built, then web/page.js) and the window's icon
 // inlined, and the hashes of the inline style and script in the page's
-// Content-Security-Policy, so that nothing else may run or load.
+// Content-Security-Policy, so that nothing else may run or load; and the
+// version, which web.sh reads from project() in CMakeLists.txt.
 //
-//   node web/assemble.mjs CORE.js OUT.html
+//   node web/assemble.mjs CORE.js OUT.html VERSION
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [core, out] = process.argv.slice(2);
-if (!core || !out) {
-  console.error('usage: node web/assemble.mjs CORE.js OUT.html');
+const [core, out, version] = process.argv.slice(2);
+if (!core || !out || !version) {
+  console.error('usage: node web/assemble.mjs CORE.js OUT.html VERSION');
   process.exit(2);
 }
 const web = dirname(fileURLToPath(import.meta.url));
@@ -43,6 +44,7 @@ const filled = {
   '@STYLE_HASH@': hash(style),
   '@SCRIPT_HASH@': hash(script),
   '@ICON@': iconUri,
+  '@VERSION@': version,
 };
 let page = template;
 for (const [mark, text] of Object.entries(filled)) {
