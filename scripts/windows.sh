@@ -14,7 +14,10 @@
 # how it was configured; a later run finds it there. A cold run takes 20 to 30
 # minutes on two cores, a warm one a few. The build folder is
 # $MORVALEN_WINDOWS_BUILD_DIR if set; compiler warnings are errors unless
-# MORVALEN_WERROR=OFF. Each stage says how long it took.
+# MORVALEN_WERROR=OFF. Each stage says how long it took. With
+# MORVALEN_SIGN_PKCS12 and MORVALEN_SIGN_PASSWORD (and optionally
+# MORVALEN_SIGN_TIMESTAMP_URL) the program and the packages are signed (see
+# packaging/windows/sign.sh); without, they are unsigned.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
