@@ -144,7 +144,7 @@ if wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall
   fail "still listed among installed programs"
 fi
 left=$(grep -il morvalen "$prefix"/*.reg || true)
-[ -z "$left" ] || fail "the registry still names Morvalen after the uninstall: $(grep -i -m3 morvalen $left)"
+[ -z "$left" ] || fail "the registry still names Morvalen after the uninstall: $(grep -i -m3 morvalen "$prefix"/*.reg)"
 [ -z "$(find "$prefix/drive_c/windows/Installer" -iname '*morvalen*' 2>/dev/null)" ] ||
   fail "Windows Installer keeps files of Morvalen after the uninstall"
 echo "msi: installs silently for the machine, starts from the Start menu, installs again harmlessly, upgrades, uninstalls without a trace"
