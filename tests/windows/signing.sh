@@ -30,7 +30,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Morvalen throwaway 
 openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/signer.p12" \
         -passout pass:'a p@ss word'
 
-unzip -q -o -j "$zip" morvalen.exe -d "$work"
+# The zip holds one folder, named for the package.
+unzip -q -o -j "$zip" '*/morvalen.exe' -d "$work"
 cp "$setup" "$msi" "$work/"
 files=("$work/morvalen.exe" "$work/$(basename "$setup")" "$work/$(basename "$msi")")
 
