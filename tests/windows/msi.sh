@@ -66,6 +66,10 @@ installed() { # the checks after an install of VERSION
     fail "the Start-menu folder ${links#"$prefix/"} holds '$entries', not the program and the projector window alone"
 }
 
+# Windows Installer keeps a copy of each installed package under a name of
+# its own: after the uninstall the folder must be as before.
+cached() { find "$prefix/drive_c/windows/Installer" -type f 2>/dev/null | sort || true; }
+cached_before=$(cached)
 started=$SECONDS
 msiexec /i "$msi" /qn || fail "msiexec /i /qn ended with status $?"
 echo "installed in $((SECONDS - started)) s: $(du -sk "$folder" | cut -f1) KiB in C:\\Program Files\\Morvalen"
@@ -145,6 +149,6 @@ if wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall
 fi
 left=$(grep -il morvalen "$prefix"/*.reg || true)
 [ -z "$left" ] || fail "the registry still names Morvalen after the uninstall: $(grep -i -m3 morvalen "$prefix"/*.reg)"
-[ -z "$(find "$prefix/drive_c/windows/Installer" -iname '*morvalen*' 2>/dev/null)" ] ||
-  fail "Windows Installer keeps files of Morvalen after the uninstall"
+[ "$(cached)" = "$cached_before" ] ||
+  fail "Windows Installer keeps files after the uninstall: $(diff <(echo "$cached_before") <(cached) | grep '^>')"
 echo "msi: installs silently for the machine, starts from the Start menu, installs again harmlessly, upgrades, uninstalls without a trace"
