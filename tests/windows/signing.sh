@@ -4,7 +4,7 @@
 # throwaway code-signing certificate made here: morvalen.exe from the zip,
 # the installer and the MSI each carry a signature that osslsigncode
 # verifies against that certificate. The build itself, given no
-# certificate, is unsigned. A wrong password or a timestamp server that does
+# certificate, is unsigned (a build signed by its publisher skips the test). A wrong password or a timestamp server that does
 # not answer stops the signing with a message and leaves the file as it was.
 #
 #   signing.sh ZIP SETUP MSI WORK_DIR
@@ -13,10 +13,15 @@ set -euo pipefail
 zip=$1 setup=$2 msi=$3 work=$4
 sign=$(cd "$(dirname "$0")/../../packaging/windows" && pwd)/sign.sh
 fail() { echo "signing: $*" >&2; exit 1; }
+if [ -n "${MORVALEN_SIGN_PKCS12:-}" ]; then
+  # Status 77: CTest reports the test as skipped.
+  echo "signing: the build was signed with the certificate in MORVALEN_SIGN_PKCS12; the test needs an unsigned one"
+  exit 77
+fi
 rm -rf "$work"
 mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
-unset MORVALEN_SIGN_PKCS12 MORVALEN_SIGN_PASSWORD MORVALEN_SIGN_TIMESTAMP_URL
+unset MORVALEN_SIGN_PASSWORD MORVALEN_SIGN_TIMESTAMP_URL
 
 for package in "$setup" "$msi"; do
   if osslsigncode verify -in "$package" >/dev/null 2>&1; then
