@@ -12,6 +12,7 @@
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
 set(work "${CPACK_TOPLEVEL_DIRECTORY}/msi")
 set(msi "${CPACK_TOPLEVEL_DIRECTORY}/${CPACK_MORVALEN_MSI_NAME}.msi")
+# The codes are name-based UUIDs in the upgrade code's namespace.
 set(namespace "${CPACK_MORVALEN_MSI_UPGRADE_CODE}")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
