@@ -5,6 +5,11 @@
 set(folder "${CPACK_PACKAGE_DIRECTORY}")
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   get_filename_component(name "${package}" NAME)
+  # cpack's External generator hands on its record of what it staged, which
+  # is no download.
+  if(name MATCHES "\\.json$")
+    continue()
+  endif()
   set(sums "${folder}/SHA256SUMS")
   set(lines "")
   if(EXISTS "${sums}")

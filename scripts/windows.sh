@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Morvalen for 64-bit Windows on Debian 12, with Debian's packages only.
 #
-#   scripts/windows.sh         build build-windows/morvalen-<version>-windows-x64.zip
-#                              and build-windows/morvalen-<version>-setup.exe
+#   scripts/windows.sh         build build-windows/morvalen-<version>-windows-x64.zip,
+#                              build-windows/morvalen-<version>-setup.exe and
+#                              build-windows/morvalen-<version>-win64.msi
 #   scripts/windows.sh test    the same, then the tests under Wine (CTest in
 #                              build-windows/, see tests/windows/)
 #   scripts/windows.sh qt      only the Qt for Windows that the build uses
@@ -13,7 +14,10 @@
 # how it was configured; a later run finds it there. A cold run takes 20 to 30
 # minutes on two cores, a warm one a few. The build folder is
 # $MORVALEN_WINDOWS_BUILD_DIR if set; compiler warnings are errors unless
-# MORVALEN_WERROR=OFF. Each stage says how long it took.
+# MORVALEN_WERROR=OFF. Each stage says how long it took. With
+# MORVALEN_SIGN_PKCS12 and MORVALEN_SIGN_PASSWORD (and optionally
+# MORVALEN_SIGN_TIMESTAMP_URL) the program and the packages are signed (see
+# packaging/windows/sign.sh); without, they are unsigned.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-build}
@@ -212,10 +216,14 @@ stage_done "build"
 (cd "$build" && TZ=UTC cpack >"$build/cpack.log" 2>&1) ||
   { cat "$build/cpack.log" >&2; echo "windows.sh: making the packages failed" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-for package in "$build/morvalen-$version-windows-x64.zip" "$build/morvalen-$version-setup.exe"; do
+# What cpack's External generator staged for the MSI, recorded as it went:
+# no download.
+rm -f "$build/morvalen-$version-windows-x64.json"
+for package in "$build/morvalen-$version-windows-x64.zip" "$build/morvalen-$version-setup.exe" \
+               "$build/morvalen-$version-win64.msi"; do
   echo "$package: $(du -k "$package" | cut -f1) KiB"
 done
-stage_done "zip and installer"
+stage_done "zip, installer and MSI"
 [ "$what" = test ] || exit 0
 
 # The tests that make sense on Windows, under Wine (tests/windows/).

@@ -125,6 +125,15 @@ for first in "${firsts[@]}"; do
       done
       ;;
     *.zip) compare zip "$first" "$second" "$name" ;;
+    *.msi)
+      # Its tables as text and its streams (the cabinet, the summary).
+      for side in first second; do
+        mkdir -p "$work/compare/$name/$side"
+        msidump -t -s -d "$work/compare/$name/$side" "${!side}" >/dev/null 2>&1 || true
+      done
+      diff -rq "$work/compare/$name/first" "$work/compare/$name/second" |
+        sed -e "s|$work/compare/$name/first/||" -e 's/^Files \(.*\) and .* differ$/    \1 differs/' >&2 || true
+      ;;
     *.exe)
       if command -v 7zz >/dev/null; then compare nsis "$first" "$second" "$name"; fi ;;
   esac
