@@ -176,7 +176,10 @@
     const update = () => {
       const zoom = (window.devicePixelRatio || 1) / opened;
       page.style.setProperty('--zoom', String(zoom));
-      page.classList.remove('column');
+      page.classList.remove('column', 'snug');
+      // A browser that rounds each letter's width up (WebKitGTK) needs the
+      // letters of the longest caption a little closer.
+      page.classList.toggle('snug', !captionsFit());
       page.classList.toggle('column', upright.matches || zoom > 1.01 || !captionsFit());
     };
     update();

@@ -236,7 +236,7 @@ export async function clickWriter(page, row, options = {}) {
 
 // A key with its text, as a keyboard with that letter sends it.
 export async function pressLetter(page, letter) {
-  if (page.browser().firefox) {
+  if (page.browser().firefox || page.browser().webkit) {
     await page.keyboard.press(letter);
     return;
   }
