@@ -212,6 +212,7 @@ export async function launchWebKit() {
       page.onLoad = [];
       // Keys or buttons still held by a case that failed are let go.
       await s('DELETE', '/actions');
+      held.clear();
       return page;
     },
     async close() {
