@@ -14,7 +14,8 @@
 #   scripts/web.sh test     the same, then build them again from a copy of the
 #                           sources in another folder and compare the bytes,
 #                           then the page's tests (web/tests/) in Debian's
-#                           Chromium and Firefox and the core's test in Node
+#                           Chromium, Firefox and WebKitGTK (on a virtual
+#                           display of its own) and the core's test in Node
 #
 # The build folder is $MORVALEN_WEB_BUILD_DIR if set; compiler warnings are
 # errors unless MORVALEN_WERROR=OFF.

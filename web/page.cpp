@@ -1,5 +1,6 @@
 #include "page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue.h"
@@ -85,15 +86,35 @@ val Page::Text1(Index index) const {
 }
 
 void Page::ShowText(std::string_view text) {
-    const std::string lines = Lines(text);
-    report_.set("value", lines);
+    report_.set("value", Lines(text));
     // As a new box's text shows from its start, caret and view at the top.
     report_.call<void>("setSelectionRange", 0, 0);
     report_.set("scrollTop", 0);
-    // A new node each time: a reader speaks an addition to a polite region,
-    // also when the same report comes twice.
+    AnnouncePeriod();
+}
+
+// A screen reader hears what changed in one short line; the whole report
+// stays in its box to be read. Another writer of the same period changes
+// neither the period nor the report, so it is not announced.
+void Page::AnnouncePeriod() {
+    Index checked = -1;
+    for (std::size_t k = 0; k < options_.size(); ++k) {
+        if (options_[k]["checked"].as<bool>()) checked = static_cast<Index>(k);
+    }
+    if (checked == announced_) return;
+    announced_ = checked;
+    if (checked < 0) return;
+    const std::string code = std::to_string(checked);
+    const auto writers =
+        std::count_if(catalogue::kWriters.begin(), catalogue::kWriters.end(),
+                      [&](const catalogue::Writer& writer) { return writer.code == code; });
+    const std::string line =
+        "Избран период: " +
+        std::string(catalogue::kPeriodTitles.at(static_cast<std::size_t>(checked))) + ", " +
+        std::to_string(writers) + (writers == 1 ? " творец" : " творци");
+    // A new node each time: a reader speaks an addition to a polite region.
     val note = Document().call<val>("createElement", std::string("p"));
-    note.set("textContent", lines);
+    note.set("textContent", line);
     announcement_.call<void>("replaceChildren", note);
 }
 

@@ -162,17 +162,53 @@
     return { list, report };
   }
 
+  // Zoomed in, on an upright screen, or where a reader's own text spacing
+  // makes a period's caption longer than its bar, the form flows into one
+  // column, its text as large as at the zoom the page was opened at, times
+  // the zoom (page.css). A change of zoom changes the screen pixels per CSS
+  // pixel and is also a resize.
+  function chooseLayout() {
+    const opened = window.devicePixelRatio || 1;
+    const upright = window.matchMedia('(orientation: portrait)');
+    const bars = [0, 1, 2, 3].map((k) => document.getElementById(`Option1_${k}_bar`));
+    const captionsFit = () => bars.every((bar) =>
+      bar.lastElementChild.getBoundingClientRect().right <= bar.getBoundingClientRect().right + 0.5);
+    const update = () => {
+      const zoom = (window.devicePixelRatio || 1) / opened;
+      page.style.setProperty('--zoom', String(zoom));
+      page.classList.remove('column', 'snug');
+      // A browser that rounds each letter's width up (WebKitGTK) needs the
+      // letters of the longest caption a little closer.
+      page.classList.toggle('snug', !captionsFit());
+      page.classList.toggle('column', upright.matches || zoom > 1.01 || !captionsFit());
+    };
+    update();
+    window.addEventListener('resize', update);
+    // A style sheet or a font that comes later changes the captions' width.
+    const watch = new ResizeObserver(update);
+    bars.forEach((bar) => watch.observe(bar.lastElementChild));
+  }
+
+  // On paper the report is shown whole: as many rows as it has lines.
+  function printWhole(report) {
+    window.addEventListener('beforeprint', () => { report.rows = report.value.split('\n').length; });
+    window.addEventListener('afterprint', () => { report.removeAttribute('rows'); });
+  }
+
   // A desktop's list box shows whole rows only: the list is as tall as the
   // whole rows that fit in its designed box, so no sliver of a row shows
   // under the last one. Rows are as tall as the font makes them at the
   // page's scale, so this is measured, not written in the style.
   function showWholeRows(list) {
-    list.style.height = '';
+    list.style.minHeight = '';
+    list.style.maxHeight = '';
     const box = list.getBoundingClientRect().height;
     const row = list.options[0].getBoundingClientRect().height;
     const frame = box - list.clientHeight;
     if (row <= 0 || box <= frame + row) return;
-    list.style.height = `${Math.floor((box - frame) / row) * row + frame}px`;
+    const whole = `${Math.floor((box - frame) / row) * row + frame}px`;
+    list.style.minHeight = whole;
+    list.style.maxHeight = whole;
     // A phone turned on its side: the chosen writer stays in sight.
     if (list.selectedIndex >= 0) list.options[list.selectedIndex].scrollIntoView({ block: 'nearest' });
   }
@@ -188,7 +224,9 @@
     form.ready.then((core) => {
       try {
         core.start();
+        chooseLayout();
         const controls = wire(core);
+        printWhole(controls.report);
         page.hidden = false;
         showWholeRows(controls.list);
         // The focus starts in the report, at its start.

@@ -12,8 +12,9 @@ const nothing = -1;
 
 let browser;
 
-// `launch` starts the browser; `name` says which in each test's name.
-export function clickTests(launch, name) {
+// `launch` starts the browser; `name` says which in each test's name;
+// `known` maps a case's name to why that browser still fails it.
+export function clickTests(launch, name, known = {}) {
   before(async () => { browser = await launch(); });
   after(() => closeBrowser(browser));
 
@@ -290,7 +291,7 @@ export function clickTests(launch, name) {
   describe(`${name}: focus`, () => {
     for (const [name, checked] of [['no period checked: the first takes the focus', nothing],
       ['period 2 checked: it takes the focus', 2]]) {
-      test(`Tab order report, periods, list: ${name}`, async () => {
+      test(`Tab order report, periods, list: ${name}`, { todo: known[`Tab order: ${name}`] }, async () => {
         const page = await fresh();
         if (checked !== nothing) {
           await clickPeriod(page, checked);

@@ -20,7 +20,8 @@ class Element {
     this.listeners = {};
     this.hidden = false;
     this.dataset = {};
-    this.style = {};
+    this.style = { setProperty() {} };
+    this.classList = { remove() {}, toggle() {} };
     this.scrollTop = 0;
     this.ownText = '';
   }
@@ -80,8 +81,9 @@ function openForm() {
   const ids = new Map();
   const add = (element) => { ids.set(element.id, element); return element; };
   for (let k = 0; k < 4; ++k) {
-    document.radios.push(add(new Radio(document, `Option1_${k}`)));
-    add(new Element(document, 'span', `Option1_${k}_caption`));
+    const bar = add(new Element(document, 'label', `Option1_${k}_bar`));
+    bar.append(document.radios[k] = add(new Radio(document, `Option1_${k}`)));
+    bar.append(bar.lastElementChild = add(new Element(document, 'span', `Option1_${k}_caption`)));
   }
   for (const id of ['List1_0', 'List1_1']) add(new Select(document, id));
   for (const id of ['Morvalen', 'message', 'announcement']) add(new Element(document, 'div', id));
@@ -92,7 +94,8 @@ function openForm() {
   document.createElement = (tag) => (tag === 'option' ? new Option(document, tag) : new Element(document, tag));
 
   const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
-    location: { href: 'file:///morvalen.html' }, addEventListener() {} };
+    location: { href: 'file:///morvalen.html' }, addEventListener() {}, devicePixelRatio: 1,
+    matchMedia: () => ({ matches: false }), ResizeObserver: class { observe() {} } };
   window.self = window;
   window.window = window;
   vm.createContext(window);

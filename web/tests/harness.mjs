@@ -142,17 +142,23 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
   // Chromium proves it needs none.
   if (!browser.firefox) await page.setOfflineMode(true);
   await page.evaluateOnNewDocument(() => {
+    // Each report the form writes into its box counts as one shown.
+    const value = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value');
+    Object.defineProperty(HTMLTextAreaElement.prototype, 'value', {
+      ...value,
+      set(text) {
+        if (this.id === 'Text1_0') window.shownReports += 1;
+        value.set.call(this, text);
+      },
+    });
+    window.shownReports = 0;
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (event) =>
       window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
   });
   await page.goto(pageUrl);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes', { timeout: 10000 });
-  await page.evaluate(() => {
-    window.shownReports = 0;
-    new MutationObserver(() => { window.shownReports += 1; })
-      .observe(document.getElementById('announcement'), { childList: true });
-  });
+  await page.evaluate(() => { window.shownReports = 0; });
   return { page, requests, problems };
 }
 
@@ -230,7 +236,7 @@ export async function clickWriter(page, row, options = {}) {
 
 // A key with its text, as a keyboard with that letter sends it.
 export async function pressLetter(page, letter) {
-  if (page.browser().firefox) {
+  if (page.browser().firefox || page.browser().webkit) {
     await page.keyboard.press(letter);
     return;
   }

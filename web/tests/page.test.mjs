@@ -59,7 +59,7 @@ describe('accessibility tree', () => {
     assert.deepEqual(radios.map((n) => n.name), typed.titles);
     assert.ok(radios.every((n) => n.states.checked === 'false' && n.depth > group.depth));
 
-    const list = find('listbox', 'Писатели и поети');
+    const list = find('listbox', typed.captions['Label1(1)']);
     assert.ok(list, 'the writers are a named list box');
     assert.equal(list.description, 'Изберете творец, за да видите периода му и всички творци от него');
     const rows = tree.filter((n) => n.role === 'option');
@@ -78,7 +78,7 @@ describe('accessibility tree', () => {
     const status = find('status');
     assert.ok(status, 'a live region for the reports');
     assert.equal(status.states.live, 'polite');
-    assert.equal(status.name, '', 'it says nothing before the first report');
+    assert.equal(status.name, '', 'it says nothing before the first period');
 
     await clickWriter(page, 20);
     await settle(page);
@@ -92,8 +92,8 @@ describe('accessibility tree', () => {
     const inside = [];
     for (let i = at + 1; i < tree.length && tree[i].depth > tree[at].depth; ++i) inside.push(tree[i]);
     const announced = inside.filter((n) => n.role === 'StaticText').map((n) => n.name).join('\n');
-    assert.equal(announced.replace(/\s+/g, ' ').trim(), reportText(1).replace(/\s+/g, ' ').trim(),
-      'the live region holds the new report');
+    assert.equal(announced, `Избран период: ${typed.titles[1]}, ${typed.writers.filter((w) => w.period === 1).length} творци`,
+      'the live region says which period, in one line');
     await page.close();
   });
 });
@@ -155,13 +155,14 @@ describe('design', () => {
 });
 
 describe('sizes', () => {
-  test('a 360 x 640 phone: the whole form, no sideways scrolling, clicks by touch', async () => {
+  test('a 360 x 640 phone: the whole form in one column, no sideways scrolling, clicks by touch', async () => {
     const { page } = await openPage(browser, { width: 360, height: 640, mobile: true });
     const fit = await page.evaluate(() => {
       const form = document.getElementById('Morvalen').getBoundingClientRect();
       return {
         left: form.left, right: form.right, top: form.top, bottom: form.bottom, width: form.width,
         height: form.height, scrollWidth: document.documentElement.scrollWidth,
+        column: document.getElementById('Morvalen').classList.contains('column'),
         viewport: [window.innerWidth, window.innerHeight],
       };
     });
@@ -169,7 +170,7 @@ describe('sizes', () => {
     assert.ok(fit.scrollWidth <= 360, `no sideways scrolling (${fit.scrollWidth} px wide)`);
     assert.ok(fit.left >= 0 && fit.right <= 360.5 && fit.top >= 0 && fit.bottom <= 640.5, 'fully visible');
     assert.ok(Math.abs(fit.width - 360) < 1, 'as wide as the phone');
-    assert.ok(Math.abs(fit.width / fit.height - 461 / 351) < 0.01, 'in its proportions');
+    assert.equal(fit.column, true, 'upright, in one column');
 
     const centre = async (selector) => page.evaluate((s) => {
       const r = document.querySelector(s).getBoundingClientRect();
