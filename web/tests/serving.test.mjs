@@ -14,6 +14,8 @@ import {
 } from './harness.mjs';
 
 const body = readFileSync(pageFile);
+// A browser that hangs fails its test rather than the whole run.
+const timeout = 60000;
 
 // A server on this machine: `routes` maps a path to a function that answers
 // with the response; anything else is 404.
@@ -37,17 +39,14 @@ async function serve(routes) {
 const html = (type = 'text/html; charset=utf-8') => (text) => (response) =>
   response.writeHead(200, { 'Content-Type': type }).end(text);
 
-// Back in the history, as the browser's button does, to `url`. A page kept
-// in the browser's cache comes back with no load event to wait for.
+// Back in the history, as the browser's button does, to `url`. Firefox
+// brings back a page kept in its cache with no load event for its driver's
+// Back to wait for.
 async function goBack(page, url) {
-  await page.evaluate(() => { history.back(); });
-  for (let tries = 0; tries < 100; ++tries) {
-    const there = await page.evaluate(() => document.documentElement.dataset.ready === 'yes' && location.href)
-      .catch(() => false);
-    if (there === url) return;
-    await new Promise((done) => setTimeout(done, 100));
-  }
-  throw new Error(`Back never came to ${url}`);
+  if (page.browser().firefox) await page.evaluate(() => { history.back(); });
+  else await page.goBack();
+  await page.waitForFunction(
+    (url) => location.href === url && document.documentElement.dataset.ready === 'yes', { timeout: 10000 }, url);
 }
 
 const ready = (page) =>
@@ -98,7 +97,7 @@ function servingTests(launch, name) {
     // Many school servers name a charset for every page; a browser takes the
     // header's over the page's own.
     for (const charset of ['windows-1251', 'iso-8859-1']) {
-      test(`served as text/html; charset=${charset}: read as UTF-8, the form works`, async () => {
+      test(`served as text/html; charset=${charset}: read as UTF-8, the form works`, { timeout }, async () => {
         const server = await serve({ '/morvalen.html': html(`text/html; charset=${charset}`)(body) });
         const page = await newPage();
         try {
@@ -130,23 +129,31 @@ function servingTests(launch, name) {
     for (const part of [0.3, 0.7, 0.98]) {
       const cut = Math.floor(body.length * part);
       const started = cut >= scriptEnd;
-      test(`a download cut at ${part * 100} %: ${started ? 'the form' : 'a line to reload'}`, async () => {
+      test(`a download cut at ${part * 100} %: ${started ? 'the form' : 'a line to reload'}`, { timeout }, async () => {
         const server = await serve({
           '/morvalen.html': (response) => {
             response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-            response.write(body.subarray(0, cut), () => response.socket.destroy());
+            // As a link that gives up: the bytes come, and some time later
+            // the connection breaks. (Broken at once, on this machine, it can
+            // leave Chromium with less than it received.)
+            response.write(body.subarray(0, cut), () => setTimeout(() => response.socket.destroy(), 500));
           },
         });
         const page = await newPage();
         try {
-          await page.goto(server.url('/morvalen.html'), { waitUntil: 'load' }).catch(() => {});
+          // A page cut short never ends loading, in either browser: no load
+          // event to wait for.
+          page.goto(server.url('/morvalen.html')).catch(() => {});
           if (started) {
             await ready(page);
           } else {
             // The line is late on purpose, so that a whole page never shows it.
             await page.waitForFunction(
               () => document.getElementById('loading')?.checkVisibility({ visibilityProperty: true }),
-              { timeout: 5000 });
+              { polling: 100, timeout: 15000 }).catch(async (error) => {
+              const got = await page.evaluate(() => document.documentElement.outerHTML.length);
+              throw new Error(`${error.message}: the browser parsed ${got} characters of the page`);
+            });
           }
           const seen = await showing(page);
           assert.equal(seen.loading, !started);
@@ -159,7 +166,7 @@ function servingTests(launch, name) {
       });
     }
 
-    test('a page whole: the line to reload is never in sight', async () => {
+    test('a page whole: the line to reload is never in sight', { timeout }, async () => {
       const server = await serve({ '/morvalen.html': html()(body) });
       const page = await newPage();
       try {
@@ -185,7 +192,7 @@ function servingTests(launch, name) {
     // A frame sandboxed without scripts, and a browser with scripts off,
     // look the same to the page: its message names both, and how to open it
     // on its own.
-    test('in a frame sandboxed without scripts: how to open it on its own', async () => {
+    test('in a frame sandboxed without scripts: how to open it on its own', { timeout }, async () => {
       const server = await serve({
         '/morvalen.html': html()(body),
         '/lesson.html': html()('<!DOCTYPE html><title>lesson</title>' +
@@ -215,7 +222,7 @@ function servingTests(launch, name) {
     // page as it was left, or load it anew; a page loaded anew starts clean,
     // whatever the browser remembers of its controls.
     for (const how of ['file', 'http']) {
-      test(`Back to the page over ${how}: the state that was left or a clean start`, async (t) => {
+      test(`Back to the page over ${how}: the state that was left or a clean start`, { timeout }, async (t) => {
         const elsewhere = join(browser.profile, 'elsewhere.html');
         writeFileSync(elsewhere, '<!DOCTYPE html><title>elsewhere</title><p>elsewhere');
         const server = await serve({
@@ -259,7 +266,7 @@ servingTests(launchFirefox, 'Firefox');
 
 // Chromium goes Back in its history on a sideways swipe of a touch screen.
 describe('Chromium, touch', () => {
-  test('a sideways swipe on the form stays on the page', async () => {
+  test('a sideways swipe on the form stays on the page', { timeout }, async () => {
     const browser = await launchChromium();
     const server = await serve({
       '/before.html': html()('<!DOCTYPE html><title>before</title><a href="/morvalen.html">on</a>'),
