@@ -191,32 +191,44 @@ function servingTests(launch, name) {
 
     // A frame sandboxed without scripts, and a browser with scripts off,
     // look the same to the page: its message names both, and how to open it
-    // on its own.
-    test('in a frame sandboxed without scripts: how to open it on its own', { timeout }, async () => {
-      const server = await serve({
-        '/morvalen.html': html()(body),
-        '/lesson.html': html()('<!DOCTYPE html><title>lesson</title>' +
-          '<iframe sandbox="allow-same-origin" src="/morvalen.html" width="600" height="400"></iframe>'),
+    // on its own. The line for a page cut short stays out of the way.
+    for (const where of ['in a frame sandboxed without scripts', 'with scripts switched off in the browser']) {
+      const framed = where.startsWith('in a frame');
+      const skip = !framed && name === 'Firefox' && "Firefox's driver cannot switch scripts off";
+      test(`${where}: the message says why and how to open it on its own`, { timeout, skip }, async () => {
+        const server = await serve({
+          '/morvalen.html': html()(body),
+          '/lesson.html': html()('<!DOCTYPE html><title>lesson</title>' +
+            '<iframe sandbox="allow-same-origin" src="/morvalen.html" width="600" height="400"></iframe>'),
+        });
+        const page = await newPage();
+        try {
+          let frame = page.mainFrame();
+          if (framed) {
+            await page.goto(server.url('/lesson.html'));
+            frame = await (await page.waitForSelector('iframe')).contentFrame();
+          } else {
+            await page.setJavaScriptEnabled(false);
+            await page.goto(server.url('/morvalen.html'));
+          }
+          await frame.waitForFunction(() => document.readyState === 'complete');
+          const seen = await frame.evaluate(() => ({
+            text: document.body.innerText.trim(),
+            // Not only late: not there at all.
+            loading: document.getElementById('loading')?.checkVisibility() ?? false,
+            link: document.querySelector('.message a')?.href,
+          }));
+          assert.match(seen.text, /друга страница не ѝ позволява да работи/);
+          assert.match(seen.text, /Отворете я сама: в нов раздел/);
+          assert.match(seen.text, /JavaScript е изключен в браузъра\. Включете го/);
+          assert.equal(seen.link, server.url('/morvalen.html'));
+          assert.equal(seen.loading, false);
+        } finally {
+          await page.close();
+          await server.close();
+        }
       });
-      const page = await newPage();
-      try {
-        await page.goto(server.url('/lesson.html'));
-        const frame = await (await page.waitForSelector('iframe')).contentFrame();
-        await frame.waitForFunction(() => document.readyState === 'complete');
-        const seen = await frame.evaluate(() => ({
-          text: document.body.innerText.trim(),
-          loading: document.getElementById('loading')?.checkVisibility({ visibilityProperty: true }) ?? false,
-          link: document.querySelector('.message a')?.href,
-        }));
-        assert.match(seen.text, /друга страница не ѝ позволява да работи/);
-        assert.match(seen.text, /Отворете я сама: в нов раздел/);
-        assert.equal(seen.link, server.url('/morvalen.html'));
-        assert.equal(seen.loading, false);
-      } finally {
-        await page.close();
-        await server.close();
-      }
-    });
+    }
 
     // Back to the page after following a link away: the browser may keep the
     // page as it was left, or load it anew; a page loaded anew starts clean,
