@@ -54,4 +54,7 @@ for (const [mark, text] of Object.entries(filled)) {
   }
   page = page.split(mark).join(text);
 }
-writeFileSync(out, page);
+// A byte-order mark first: a browser then reads the file as UTF-8 whatever
+// charset a web server names for it (many add one by default), where a
+// header would win over <meta charset> and break the script's hash.
+writeFileSync(out, `\uFEFF${page}`);

@@ -37,6 +37,7 @@ class Element {
     for (const listener of this.listeners[type] ?? []) listener(event);
     return event;
   }
+  querySelectorAll() { return []; }
   closest(tag) { return this.tagName === tag.toUpperCase() ? this : this.parentElement?.closest(tag) ?? null; }
   focus() { this.document.activeElement = this; }
   scrollIntoView() {}
@@ -86,7 +87,7 @@ function openForm() {
     bar.append(bar.lastElementChild = add(new Element(document, 'span', `Option1_${k}_caption`)));
   }
   for (const id of ['List1_0', 'List1_1']) add(new Select(document, id));
-  for (const id of ['Morvalen', 'message', 'announcement']) add(new Element(document, 'div', id));
+  for (const id of ['Morvalen', 'message', 'loading', 'announcement']) add(new Element(document, 'div', id));
   ids.get('Morvalen').hidden = true;
   ids.get('message').hidden = true;
   add(new TextArea(document, 'Text1_0'));
