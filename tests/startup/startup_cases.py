@@ -60,6 +60,7 @@ class Case:
     window: bool = False
     says: list = dataclasses.field(default_factory=list)  # in stderr (or stdout: "out:...")
     says_once: str = ""  # in stderr exactly once
+    says_not: list = dataclasses.field(default_factory=list)  # in neither stdout nor stderr
     closed_stderr: bool = False
     file_limit: int = 0
     placed: bool = False  # the frame must be centred, its corner on the screen
@@ -156,6 +157,19 @@ CASES = [
          window=True, says=["accessibility bus", "does not answer"]),
     Case("screen readers' bus from the X display that never answers", server="x-atspi-silent",
          window=True, says=["accessibility bus", "AT_SPI_BUS", "does not answer"]),
+] + [
+    # A session bus that welcomes the program, then sends what cannot be read:
+    # it is told at once, not after the bus's time is up, and not blamed on
+    # the display.
+    Case(f"session bus sending {kind}, {order_name}",
+         env={"DBUS_SESSION_BUS_ADDRESS": f"@MALFORMED:{kind}:{order}@"}, window=True,
+         says=["session bus", "cannot be read", "opens without"],
+         says_not=["does not answer", "display"])
+    for kind in ("unknown-kind", "past-end", "long-signature", "4-GB-string",
+                 "empty-signature", "stream")
+    for order, order_name in (("l", "little-endian"), ("B", "big-endian"))
+    if kind != "stream" or order == "l"
+] + [
 
     # Never misleads.
     Case("platform plugin found but broken", env={"MORVALEN_CASE_BROKEN_PLUGIN": "1"},
@@ -305,6 +319,20 @@ class Servers:
             self.displays["silent"] = path
         return self.displays["silent"]
 
+    def malformed_bus(self, kind, order):
+        """A session bus that answers Hello, then sends a malformed reply."""
+        name = f"malformed-{kind}-{order}"
+        if name not in self.displays:
+            path = os.path.join(self.scratch, name)
+            bus = subprocess.Popen(
+                ["/usr/bin/python3", os.path.join(HERE, "malformed_bus.py"), path, kind, order],
+                stdout=subprocess.PIPE, text=True)
+            self.processes.append(bus)
+            if bus.stdout.readline().strip() != "ready":
+                raise RuntimeError(f"the {kind} bus did not start")
+            self.displays[name] = path
+        return self.displays[name]
+
     def _stopped_x(self):
         d = self._xvfb("1024x768")
         self.processes[-1].send_signal(signal.SIGSTOP)
@@ -423,6 +451,8 @@ def environment(case, servers, home, temporary, runtime, mark):
         if value is None:
             env.pop(variable, None)
             continue
+        if value.startswith("@MALFORMED:"):
+            value = "unix:path=" + servers.malformed_bus(*value.strip("@").split(":")[1:])
         if SILENT in value:
             value = value.replace(SILENT, servers.silent_socket())
         if "@FIFO@" in value:
@@ -591,6 +621,9 @@ def run(case, program, servers, scratch):
         where, text = (stdout, words[4:]) if words.startswith("out:") else (stderr, words)
         if text not in where:
             fail(case, f"'{text}' is not in what it said:\n{stdout}{stderr}")
+    for words in case.says_not:
+        if words in stdout + stderr:
+            fail(case, f"'{words}' is in what it said:\n{stdout}{stderr}")
     if case.says_once and stderr.count(case.says_once) != 1:
         fail(case, f"'{case.says_once}' is said {stderr.count(case.says_once)} times:\n{stderr}")
     if status in (1, 2):
