@@ -171,9 +171,19 @@ bool Usable(Met met, const QString& described) {
 
 QString Shown(const QByteArray& address) { return Printable(QString::fromLocal8Bit(address)); }
 
-}  // namespace
+// Qt's bridge reads once, when it starts, whether a screen reader is on, and
+// joins the accessibility bus only then; a screen reader started after the
+// window would never find it. The bridge is kept on instead, as GTK's
+// programs keep theirs, wherever the accessibility bus is (or comes) and
+// answers.
+void KeepBridgeOnForLaterScreenReaders() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
 
-void KeepScreenReaderBusFromBlocking() {
+// Each bus the bridge would connect to at the start, asked in turn within
+// one bound; the bridge goes off at the first that does not answer.
+void AskScreenReaderBuses() {
     const Clock::time_point deadline = Clock::now() + kBusAnswers;
     const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
     if (!named.isEmpty()) {
@@ -220,6 +230,14 @@ void KeepScreenReaderBusFromBlocking() {
     const QByteArray accessibility(address);
     Usable(Greet(accessibility, deadline),
            Words::tr("the accessibility bus at %1").arg(Shown(accessibility)));
+}
+
+}  // namespace
+
+void KeepScreenReaderBusFromBlocking() {
+    AskScreenReaderBuses();
+    if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").startsWith(QLatin1String("disabled:")))
+        KeepBridgeOnForLaterScreenReaders();
 }
 
 void KeepScreenReaderBusOnDisplayFromBlocking() {
