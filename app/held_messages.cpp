@@ -4,7 +4,6 @@
 #include <QMessageLogContext>
 
 #include <QLatin1String>
-
 #include <mutex>
 #include <utility>
 
@@ -56,8 +55,7 @@ QtMessageHandler passOn = nullptr;
 // past the clean-up at exit, from each thread that finds the connection
 // broken, and whether or not the start is over. The runtime folder goes
 // first; the message is said at once, and once.
-bool SaidAsWaylandEnds(QtMsgType type, const QMessageLogContext& context,
-                       const QString& message) {
+bool SaidAsWaylandEnds(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (!message.startsWith(QLatin1String("The Wayland connection"))) return false;
     // A thread that comes second waits until the first has said it: its
     // _exit would otherwise cut the first one short.

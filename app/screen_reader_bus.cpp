@@ -33,15 +33,15 @@ constexpr std::chrono::milliseconds kBusAnswers{1000};
 
 // The replies asked for are a few dozen bytes; a bus that sends more (or
 // streams without end) is cut off instead of filling the memory.
-constexpr long kLargestReply = 64 * 1024;
+constexpr long kLargestReply = 64L * 1024;
 
 // How a bus met one method call.
 enum class Met {
-    Absent,    // nothing listens there, or it is no local socket
-    Refuses,   // it turned the authentication down
-    Silent,    // no answer within the bound
+    Absent,      // nothing listens there, or it is no local socket
+    Refuses,     // it turned the authentication down
+    Silent,      // no answer within the bound
     Unreadable,  // it broke the connection, or sent what cannot be read
-    Error,     // an error reply: the bus works, the service is not there
+    Error,       // an error reply: the bus works, the service is not there
     Answers,
 };
 
@@ -110,8 +110,8 @@ Met Call(DBusConnection* connection, DBusMessage* call, Clock::time_point deadli
          Message* reply = nullptr) {
     DBusError error;
     dbus_error_init(&error);
-    Message answer(dbus_connection_send_with_reply_and_block(
-        connection, call, MillisecondsLeft(deadline), &error));
+    Message answer(dbus_connection_send_with_reply_and_block(connection, call,
+                                                             MillisecondsLeft(deadline), &error));
     const bool noReply = dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY);
     dbus_error_free(&error);
     if (answer) {
@@ -263,9 +263,9 @@ void KeepScreenReaderBusOnDisplayFromBlocking() {
                              xcb_get_property_value_length(value));
     std::free(value);
     if (address.isEmpty()) return;
-    Usable(Greet(address, Clock::now() + kBusAnswers),
-           Words::tr("the accessibility bus at %1 (the X display's AT_SPI_BUS)")
-               .arg(Shown(address)));
+    Usable(
+        Greet(address, Clock::now() + kBusAnswers),
+        Words::tr("the accessibility bus at %1 (the X display's AT_SPI_BUS)").arg(Shown(address)));
 #endif
 }
 

@@ -31,8 +31,8 @@ protected:
         }
         if (!selecting_ || watched != &box_) return false;
         // The box's only timer of its own is the one that scrolls it.
-        const bool released = type == QEvent::Timer &&
-                              (QGuiApplication::mouseButtons() & Qt::LeftButton) == 0;
+        const bool released =
+            type == QEvent::Timer && (QGuiApplication::mouseButtons() & Qt::LeftButton) == 0;
         if (!released && type != QEvent::FocusOut) return false;
         End();
         return type == QEvent::Timer;
