@@ -4,9 +4,12 @@
 #include <QMessageLogContext>
 
 #include <QLatin1String>
+#include <mutex>
+#include <utility>
 
 #include "deadline.h"
 #include "diagnosis.h"
+#include "runtime_folder.h"
 
 namespace morvalen::startup {
 
@@ -39,7 +42,34 @@ bool BecomesFatal(QtMsgType type) {
     return type == QtFatalMsg;
 }
 
-void Hold(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message) {
+// Where XDG_RUNTIME_DIR is not set, Qt says which folder it uses instead; the
+// program makes that folder and removes it itself (runtime_folder.h), so the
+// notice tells the user nothing to do.
+bool IsRuntimeFolderNotice(const QString& message) {
+    return message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
+QtMessageHandler passOn = nullptr;
+
+// Qt's Wayland plugin ends the program with _exit right after this message,
+// past the clean-up at exit, from each thread that finds the connection
+// broken, and whether or not the start is over. The runtime folder goes
+// first; the message is said at once, and once.
+bool SaidAsWaylandEnds(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("The Wayland connection"))) return false;
+    // A thread that comes second waits until the first has said it: its
+    // _exit would otherwise cut the first one short.
+    static std::mutex saying;
+    static bool said = false;
+    const std::lock_guard<std::mutex> lock(saying);
+    if (std::exchange(said, true)) return true;
+    RemoveRuntimeFolder();
+    passOn(type, context, message);
+    return true;
+}
+
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (SaidAsWaylandEnds(type, context, message)) return;
     // Qt goes on to the next platform in the list, Wayland's, which the
     // deadline then names if it does not answer either.
     if (message.contains(QLatin1String("could not connect to display"))) NoteXFailed();
@@ -50,7 +80,10 @@ void Hold(QtMsgType type, const QMessageLogContext& /*context*/, const QString& 
     Held().append({type, message});
 }
 
-QtMessageHandler passOn = nullptr;
+void AfterStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!IsRuntimeFolderNotice(message) && !SaidAsWaylandEnds(type, context, message))
+        passOn(type, context, message);
+}
 
 }  // namespace
 
@@ -59,10 +92,10 @@ void HoldQtMessages() { passOn = qInstallMessageHandler(Hold); }
 // Straight to the handler Qt had: through Qt's own output each message would
 // count again towards QT_FATAL_WARNINGS, which Qt counted when it was held.
 void ReleaseQtMessages() {
-    qInstallMessageHandler(passOn);
+    qInstallMessageHandler(AfterStart);
     const QMessageLogContext context;
     for (const HeldMessage& message : std::as_const(Held()))
-        passOn(message.type, context, message.text);
+        if (!IsRuntimeFolderNotice(message.text)) passOn(message.type, context, message.text);
     Held().clear();
 }
 

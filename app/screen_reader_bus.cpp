@@ -4,10 +4,7 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <dbus/dbus.h>
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -15,11 +12,8 @@
 #include <QString>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
-#include <string>
+#include <memory>
 
 #include "tell.h"
 #include "words.h"
@@ -37,245 +31,114 @@ using Clock = std::chrono::steady_clock;
 // Long enough for a loaded machine, short against the start's deadline.
 constexpr std::chrono::milliseconds kBusAnswers{1000};
 
-constexpr std::uint32_t kGetAddressSerial = 2;
+// The replies asked for are a few dozen bytes; a bus that sends more (or
+// streams without end) is cut off instead of filling the memory.
+constexpr long kLargestReply = 64L * 1024;
 
-// The socket of a D-Bus address's first unix entry; empty for other
-// transports, which are left to the bus library.
-std::optional<sockaddr_un> SocketOf(const QByteArray& address, socklen_t& length) {
-    for (const QByteArray& entry : address.split(';')) {
-        if (!entry.startsWith("unix:")) continue;
-        sockaddr_un socket{};
-        socket.sun_family = AF_UNIX;
-        for (const QByteArray& pair : entry.mid(5).split(',')) {
-            const qsizetype equals = pair.indexOf('=');
-            const QByteArray key = pair.left(equals);
-            const QByteArray value = QByteArray::fromPercentEncoding(pair.mid(equals + 1));
-            QByteArray path;
-            std::size_t offset = 0;
-            if (key == "path") {
-                path = value;
-            } else if (key == "abstract") {
-                path = value;
-                offset = 1;  // an abstract name starts with a zero byte
-            } else if (key == "runtime" && value == "yes") {
-                path = qgetenv("XDG_RUNTIME_DIR") + "/bus";
-            } else {
-                continue;
-            }
-            if (path.isEmpty() ||
-                static_cast<std::size_t>(path.size()) + offset >= sizeof socket.sun_path)
-                return std::nullopt;
-            std::memcpy(socket.sun_path + offset, path.constData(),
-                        static_cast<std::size_t>(path.size()));
-            length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
-                                            static_cast<std::size_t>(path.size()) +
-                                            (offset == 0 ? 1 : 0));
-            return socket;
-        }
-    }
-    return std::nullopt;
-}
-
-// One conversation with a bus, bounded in time as a whole.
-class Conversation {
-public:
-    explicit Conversation(Clock::time_point deadline) : deadline_(deadline) {}
-    Conversation(const Conversation&) = delete;
-    Conversation& operator=(const Conversation&) = delete;
-    ~Conversation() {
-        if (socket_ >= 0) ::close(socket_);
-    }
-
-    // False where nothing listens there.
-    bool Connect(const sockaddr_un& address, socklen_t length) {
-        socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        return socket_ >= 0 &&
-               ::connect(socket_, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    }
-
-    bool Send(const std::string& bytes) {
-        std::size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n =
-                ::send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n > 0) {
-                sent += static_cast<std::size_t>(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && errno == EAGAIN) {
-                if (!Wait(POLLOUT)) return false;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // At least count bytes in what has come; false on the deadline or the end.
-    bool Receive(std::size_t count) {
-        while (received_.size() < count) {
-            char buffer[4096];
-            const ssize_t n = ::recv(socket_, buffer, sizeof buffer, 0);
-            if (n > 0) {
-                received_.append(buffer, static_cast<std::size_t>(n));
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && errno == EAGAIN) {
-                if (!Wait(POLLIN)) return false;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    std::string& Received() { return received_; }
-
-    // The authentication's answer line, without its end; empty when none came.
-    std::string ReadLine() {
-        for (;;) {
-            if (const std::size_t end = received_.find("\r\n"); end != std::string::npos) {
-                std::string line = received_.substr(0, end);
-                received_.erase(0, end + 2);
-                return line;
-            }
-            if (!Receive(received_.size() + 1)) return {};
-        }
-    }
-
-private:
-    bool Wait(short events) {
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
-            if (left.count() <= 0) return false;
-            pollfd watched{socket_, events, 0};
-            const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
-            if (ready > 0) return true;
-            if (ready < 0 && errno != EINTR) return false;
-        }
-    }
-
-    Clock::time_point deadline_;
-    int socket_ = -1;
-    std::string received_;
+// How a bus met one method call.
+enum class Met {
+    Absent,      // nothing listens there, or it is no local socket
+    Refuses,     // it turned the authentication down
+    Silent,      // no answer within the bound
+    Unreadable,  // it broke the connection, or sent what cannot be read
+    Error,       // an error reply: the bus works, the service is not there
+    Answers,
 };
 
-// A method call without arguments, as the D-Bus wire format has it, little-endian.
-std::string MethodCall(std::uint32_t serial, const char* destination, const char* path,
-                       const char* interface, const char* member, std::uint8_t flags) {
-    std::string bytes;
-    const auto align = [&](std::size_t to) {
-        while (bytes.size() % to != 0) bytes += '\0';
-    };
-    const auto u32 = [&](std::uint32_t value) {
-        align(4);
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes += static_cast<char>((value >> shift) & 0xff);
-    };
-    const auto field = [&](char code, char type, const char* value) {
-        align(8);
-        bytes += code;
-        bytes += '\1';
-        bytes += type;
-        bytes += '\0';
-        u32(static_cast<std::uint32_t>(std::strlen(value)));
-        bytes += value;
-        bytes += '\0';
-    };
-    bytes = {'l', '\1', static_cast<char>(flags), '\1'};
-    u32(0);  // no body
-    u32(serial);
-    u32(0);  // the fields' length, filled in below
-    field(1, 'o', path);
-    field(2, 's', interface);
-    field(3, 's', member);
-    field(6, 's', destination);
-    const auto fields = static_cast<std::uint32_t>(bytes.size() - 16);
-    for (int i = 0; i < 4; ++i)
-        bytes[12 + static_cast<std::size_t>(i)] = static_cast<char>((fields >> (8 * i)) & 0xff);
-    align(8);
-    return bytes;
-}
-
-std::uint32_t ReadU32(const std::string& bytes, std::size_t at, bool little) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const auto byte =
-            static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(little ? i : 3 - i)]);
-        value |= static_cast<std::uint32_t>(byte) << (8 * i);
+struct Closer {
+    void operator()(DBusConnection* connection) const {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
     }
-    return value;
+};
+using Connection = std::unique_ptr<DBusConnection, Closer>;
+
+struct Unref {
+    void operator()(DBusMessage* message) const { dbus_message_unref(message); }
+};
+using Message = std::unique_ptr<DBusMessage, Unref>;
+
+// The unix entries of a D-Bus address. Other transports (tcp:, and those that
+// start a process, autolaunch: and unixexec:) are left to Qt's bridge, as
+// before the bridge connected over the network or started anything there.
+QByteArray LocalEntries(const QByteArray& address) {
+    QByteArrayList local;
+    for (const QByteArray& entry : address.split(';'))
+        if (entry.startsWith("unix:")) local.append(entry);
+    return local.join(';');
 }
 
-// How a bus meets the start of a connection, its authentication.
-enum class Greeting { Absent, Silent, Refuses, Answers };
-
-Greeting Greet(Conversation& bus, const QByteArray& address) {
-    socklen_t length = 0;
-    const std::optional<sockaddr_un> socket = SocketOf(address, length);
-    // Other transports, and a bus that is not there, fail at once in the bus
-    // library too.
-    if (!socket || !bus.Connect(*socket, length)) return Greeting::Absent;
-    const std::string uid = std::to_string(::geteuid());
-    std::string hex;
-    for (const char c : uid) hex += QByteArray(1, c).toHex().toStdString();
-    if (!bus.Send(std::string(1, '\0') + "AUTH EXTERNAL " + hex + "\r\n")) return Greeting::Silent;
-    const std::string answer = bus.ReadLine();
-    if (answer.empty()) return Greeting::Silent;
-    return answer.rfind("OK ", 0) == 0 ? Greeting::Answers : Greeting::Refuses;
-}
-
-enum class Asked { Answered, BusSilent, ServiceSilent, NoAddress };
-
-// The accessibility bus's address, asked of the session bus as Qt's bridge
-// asks it, where the screen reader's service runs there.
-Asked AskAccessibilityAddress(Conversation& bus, QByteArray& address) {
-    constexpr std::uint8_t kNoAutoStart = 2;
-    if (!bus.Send("BEGIN\r\n" +
-                  MethodCall(1, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                             "org.freedesktop.DBus", "Hello", 0) +
-                  MethodCall(kGetAddressSerial, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                             "GetAddress", kNoAutoStart)))
-        return Asked::BusSilent;
-    bool welcomed = false;  // the bus answered Hello
-    for (;;) {
-        if (!bus.Receive(16)) return welcomed ? Asked::ServiceSilent : Asked::BusSilent;
-        std::string& in = bus.Received();
-        const bool little = in[0] == 'l';
-        const std::uint32_t body = ReadU32(in, 4, little);
-        const std::uint32_t fieldsLength = ReadU32(in, 12, little);
-        const std::size_t bodyAt = (std::size_t{16} + fieldsLength + 7) / 8 * 8;
-        if (!bus.Receive(bodyAt + body)) return welcomed ? Asked::ServiceSilent : Asked::BusSilent;
-        const auto type = static_cast<std::uint8_t>(in[1]);
-        std::optional<std::uint32_t> replyTo;
-        for (std::size_t at = 16; at + 8 <= 16 + fieldsLength;) {
-            const char code = in[at];
-            const std::size_t signatureLength = static_cast<std::uint8_t>(in[at + 1]);
-            const char kind = in[at + 2];
-            std::size_t value = at + 2 + signatureLength + 1;
-            if (kind == 'u' || kind == 's' || kind == 'o') {
-                value = (value + 3) / 4 * 4;
-                const std::uint32_t number = ReadU32(in, value, little);
-                if (code == 5) replyTo = number;
-                value += 4 + (kind == 'u' ? 0 : number + 1);
-            } else if (kind == 'g') {
-                value += 1 + static_cast<std::uint8_t>(in[value]) + 1;
-            } else {
-                break;  // no other kind appears in a bus's header
-            }
-            at = (value + 7) / 8 * 8;
-        }
-        const std::string message = in.substr(0, bodyAt + body);
-        in.erase(0, bodyAt + body);
-        welcomed = welcomed || replyTo == 1;
-        if (replyTo != kGetAddressSerial) continue;
-        if (type != 2 || body < 5) return Asked::NoAddress;
-        const std::uint32_t length = ReadU32(message, bodyAt, little);
-        if (bodyAt + 4 + length > message.size()) return Asked::NoAddress;
-        address = QByteArray(message.data() + bodyAt + 4, static_cast<qsizetype>(length));
-        return Asked::Answered;
+// A private connection, so that Qt's bridge later makes its own.
+Connection Open(const QByteArray& address) {
+    const QByteArray local = LocalEntries(address);
+    if (local.isEmpty()) return nullptr;
+    // The program's own signal handling stays as it is.
+    dbus_connection_set_change_sigpipe(FALSE);
+    DBusError error;
+    dbus_error_init(&error);
+    Connection connection(dbus_connection_open_private(local.constData(), &error));
+    dbus_error_free(&error);
+    if (connection) {
+        dbus_connection_set_exit_on_disconnect(connection.get(), FALSE);
+        dbus_connection_set_max_message_size(connection.get(), kLargestReply);
+        dbus_connection_set_max_received_size(connection.get(), kLargestReply);
     }
+    return connection;
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(left > 0 ? left : 0);
+}
+
+// The library's calls wait for the authentication without a bound (they
+// flush what they send first), so it is driven here, up to the deadline.
+Met Authenticate(DBusConnection* connection, Clock::time_point deadline) {
+    while (dbus_connection_get_is_authenticated(connection) == 0) {
+        if (dbus_connection_get_is_connected(connection) == 0) return Met::Refuses;
+        const int left = MillisecondsLeft(deadline);
+        if (left == 0) return Met::Silent;
+        dbus_connection_read_write(connection, left);
+    }
+    return Met::Answers;
+}
+
+// Sends the call on an authenticated connection and waits for its reply
+// until the deadline.
+Met Call(DBusConnection* connection, DBusMessage* call, Clock::time_point deadline,
+         Message* reply = nullptr) {
+    DBusError error;
+    dbus_error_init(&error);
+    Message answer(dbus_connection_send_with_reply_and_block(connection, call,
+                                                             MillisecondsLeft(deadline), &error));
+    const bool noReply = dbus_error_has_name(&error, DBUS_ERROR_NO_REPLY);
+    dbus_error_free(&error);
+    if (answer) {
+        if (reply != nullptr) *reply = std::move(answer);
+        return Met::Answers;
+    }
+    const bool authenticated = dbus_connection_get_is_authenticated(connection) != 0;
+    if (!dbus_connection_get_is_connected(connection))
+        return authenticated ? Met::Unreadable : Met::Refuses;
+    return noReply ? Met::Silent : Met::Error;
+}
+
+Message MethodCall(const char* destination, const char* path, const char* interface,
+                   const char* member) {
+    return Message(dbus_message_new_method_call(destination, path, interface, member));
+}
+
+Message Hello() {
+    return MethodCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+}
+
+// How a bus meets the first call Qt's bridge makes there.
+Met Greet(const QByteArray& address, Clock::time_point deadline) {
+    const Connection bus = Open(address);
+    if (!bus) return Met::Absent;
+    const Met met = Authenticate(bus.get(), deadline);
+    return met == Met::Answers ? Call(bus.get(), Hello().get(), deadline) : met;
 }
 
 void TurnBridgeOff(const QString& reason) {
@@ -286,57 +149,95 @@ void TurnBridgeOff(const QString& reason) {
             .arg(reason));
 }
 
-}  // namespace
+// Where the bus was silent or unreadable, the bridge goes off, saying so of
+// the bus (or service) described; false then.
+bool Usable(Met met, const QString& described) {
+    switch (met) {
+        case Met::Silent:
+            TurnBridgeOff(Words::tr("%1 does not answer").arg(described));
+            return false;
+        case Met::Unreadable:
+            TurnBridgeOff(
+                Words::tr("%1 broke the connection or sent what cannot be read").arg(described));
+            return false;
+        case Met::Absent:
+        case Met::Refuses:
+        case Met::Error:
+        case Met::Answers:
+            return true;
+    }
+    return true;
+}
 
-void KeepScreenReaderBusFromBlocking() {
+QString Shown(const QByteArray& address) { return Printable(QString::fromLocal8Bit(address)); }
+
+// Qt's bridge reads once, when it starts, whether a screen reader is on, and
+// joins the accessibility bus only then; a screen reader started after the
+// window would never find it. The bridge is kept on instead, as GTK's
+// programs keep theirs, wherever the accessibility bus is (or comes) and
+// answers.
+void KeepBridgeOnForLaterScreenReaders() {
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
+
+// Each bus the bridge would connect to at the start, asked in turn within
+// one bound; the bridge goes off at the first that does not answer.
+void AskScreenReaderBuses() {
     const Clock::time_point deadline = Clock::now() + kBusAnswers;
-    const auto shown = [](const QByteArray& address) {
-        return Printable(QString::fromLocal8Bit(address));
-    };
     const QByteArray named = qgetenv("AT_SPI_BUS_ADDRESS");
     if (!named.isEmpty()) {
-        Conversation bus(deadline);
-        if (Greet(bus, named) == Greeting::Silent)
-            TurnBridgeOff(Words::tr("the accessibility bus at %1 (AT_SPI_BUS_ADDRESS) does not "
-                                    "answer")
-                              .arg(shown(named)));
+        Usable(Greet(named, deadline),
+               Words::tr("the accessibility bus at %1 (AT_SPI_BUS_ADDRESS)").arg(Shown(named)));
         return;
     }
     QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (session.isEmpty()) session = "unix:runtime=yes";
     if (session.startsWith("disabled:")) return;
-    Conversation bus(deadline);
-    const QString silentSession =
-        Words::tr("the session bus at %1 does not answer").arg(shown(session));
-    switch (Greet(bus, session)) {
-        case Greeting::Silent:
-            TurnBridgeOff(silentSession);
-            return;
-        case Greeting::Absent:
-        case Greeting::Refuses:
-            return;
-        case Greeting::Answers:
-            break;
+    const Connection bus = Open(session);
+    if (!bus) return;
+    const QString sessionBus = Words::tr("the session bus at %1").arg(Shown(session));
+    Met welcomed = Authenticate(bus.get(), deadline);
+    if (welcomed == Met::Answers) welcomed = Call(bus.get(), Hello().get(), deadline);
+    if (welcomed != Met::Answers) {
+        Usable(welcomed, sessionBus);
+        return;
     }
-    QByteArray accessibility;
-    switch (AskAccessibilityAddress(bus, accessibility)) {
-        case Asked::NoAddress:
-            return;
-        case Asked::BusSilent:
-            TurnBridgeOff(silentSession);
-            return;
-        case Asked::ServiceSilent:
-            TurnBridgeOff(
-                Words::tr("the screen readers' service on the session bus (org.a11y.Bus) "
-                          "does not answer"));
-            return;
-        case Asked::Answered:
-            break;
+    // Asked as Qt's bridge asks, without starting the service where it is not
+    // running.
+    const Message ask = MethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+    dbus_message_set_auto_start(ask.get(), FALSE);
+    Message reply;
+    const Met asked = Call(bus.get(), ask.get(), deadline, &reply);
+    if (asked == Met::Silent) {
+        Usable(asked, Words::tr("the screen readers' service on the session bus (org.a11y.Bus)"));
+        return;
     }
-    Conversation screenReader(deadline);
-    if (Greet(screenReader, accessibility) == Greeting::Silent)
-        TurnBridgeOff(
-            Words::tr("the accessibility bus at %1 does not answer").arg(shown(accessibility)));
+    if (asked != Met::Answers) {
+        Usable(asked, sessionBus);
+        return;
+    }
+    const char* address = nullptr;
+    DBusError error;
+    dbus_error_init(&error);
+    const bool read = dbus_message_get_args(reply.get(), &error, DBUS_TYPE_STRING, &address,
+                                            DBUS_TYPE_INVALID) != 0;
+    dbus_error_free(&error);
+    if (!read) {
+        Usable(Met::Unreadable, sessionBus);
+        return;
+    }
+    const QByteArray accessibility(address);
+    Usable(Greet(accessibility, deadline),
+           Words::tr("the accessibility bus at %1").arg(Shown(accessibility)));
+}
+
+}  // namespace
+
+void KeepScreenReaderBusFromBlocking() {
+    AskScreenReaderBuses();
+    if (!qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").startsWith(QLatin1String("disabled:")))
+        KeepBridgeOnForLaterScreenReaders();
 }
 
 void KeepScreenReaderBusOnDisplayFromBlocking() {
@@ -362,11 +263,9 @@ void KeepScreenReaderBusOnDisplayFromBlocking() {
                              xcb_get_property_value_length(value));
     std::free(value);
     if (address.isEmpty()) return;
-    Conversation bus(Clock::now() + kBusAnswers);
-    if (Greet(bus, address) == Greeting::Silent)
-        TurnBridgeOff(Words::tr("the accessibility bus at %1 (the X display's AT_SPI_BUS) does "
-                                "not answer")
-                          .arg(Printable(QString::fromLocal8Bit(address))));
+    Usable(
+        Greet(address, Clock::now() + kBusAnswers),
+        Words::tr("the accessibility bus at %1 (the X display's AT_SPI_BUS)").arg(Shown(address)));
 #endif
 }
 

@@ -5,8 +5,8 @@
 # Usage: scripts/deps.sh [app|test|bench|lint|windows|web|fresh]
 set -euo pipefail
 
-app_packages=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev
-              libxcb1-dev fonts-liberation2 qt6-translations-l10n)
+app_packages=(cmake make pkgconf g++ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev
+              libxcb1-dev libdbus-1-dev fonts-liberation2 qt6-translations-l10n)
 test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                gir1.2-atspi-2.0 desktop-file-utils appstream dpkg-dev file strace x11-utils
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian

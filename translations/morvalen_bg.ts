@@ -174,22 +174,6 @@ Environment:
         <translation>%1, затова екранните четци не могат да четат прозореца; той се отваря без тях (рестартирайте работната сесия, за да се оправи)</translation>
     </message>
     <message>
-        <source>the accessibility bus at %1 (AT_SPI_BUS_ADDRESS) does not answer</source>
-        <translation>шината за достъпност на %1 (AT_SPI_BUS_ADDRESS) не отговаря</translation>
-    </message>
-    <message>
-        <source>the session bus at %1 does not answer</source>
-        <translation>сесийната шина на %1 не отговаря</translation>
-    </message>
-    <message>
-        <source>the screen readers&apos; service on the session bus (org.a11y.Bus) does not answer</source>
-        <translation>услугата за екранни четци на сесийната шина (org.a11y.Bus) не отговаря</translation>
-    </message>
-    <message>
-        <source>the accessibility bus at %1 does not answer</source>
-        <translation>шината за достъпност на %1 не отговаря</translation>
-    </message>
-    <message>
         <source>only %1 files may be open at once here (ulimit -n), and the window needs %2</source>
         <translation>тук могат да бъдат отворени едновременно само %1 файла (ulimit -n), а прозорецът има нужда от %2</translation>
     </message>
@@ -226,8 +210,32 @@ Environment:
         <translation>прозорецът не може да се отвори: %1</translation>
     </message>
     <message>
-        <source>the accessibility bus at %1 (the X display&apos;s AT_SPI_BUS) does not answer</source>
-        <translation>шината за достъпност на %1 (AT_SPI_BUS на X дисплея) не отговаря</translation>
+        <source>%1 does not answer</source>
+        <translation>%1 не отговаря</translation>
+    </message>
+    <message>
+        <source>%1 broke the connection or sent what cannot be read</source>
+        <translation>%1 прекъсна връзката или изпрати нещо, което не може да се прочете</translation>
+    </message>
+    <message>
+        <source>the accessibility bus at %1 (AT_SPI_BUS_ADDRESS)</source>
+        <translation>шината за достъпност на %1 (AT_SPI_BUS_ADDRESS)</translation>
+    </message>
+    <message>
+        <source>the session bus at %1</source>
+        <translation>сесийната шина на %1</translation>
+    </message>
+    <message>
+        <source>the screen readers&apos; service on the session bus (org.a11y.Bus)</source>
+        <translation>услугата за екранни четци на сесийната шина (org.a11y.Bus)</translation>
+    </message>
+    <message>
+        <source>the accessibility bus at %1</source>
+        <translation>шината за достъпност на %1</translation>
+    </message>
+    <message>
+        <source>the accessibility bus at %1 (the X display&apos;s AT_SPI_BUS)</source>
+        <translation>шината за достъпност на %1 (AT_SPI_BUS на X дисплея)</translation>
     </message>
 </context>
 </TS>

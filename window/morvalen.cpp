@@ -25,6 +25,7 @@
 #include "look.h"
 #include "period_button.h"
 #include "period_frame.h"
+#include "report_selection.h"
 
 namespace morvalen {
 
@@ -95,6 +96,7 @@ void Morvalen::CreateControls() {
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    EndSelectionWhenReleasedElsewhere(*report_);
 }
 
 // Bulgarian names and descriptions for screen readers; the period bars are

@@ -51,7 +51,8 @@ class Case:
     # Added to the base environment; None removes a variable.
     env: dict = dataclasses.field(default_factory=dict)
     server: str = "x"  # which display: x, x-auth, x-wm-1280x720, x-wm-320x240, x-wm-1024x768,
-    #                     x-wm-1920x1080, wayland, x+wayland, none; servers that take a
+    #                     x-wm-1920x1080, wayland, x+wayland, none; wayland-dies (a
+    #                     compositor of its own, killed once the window shows); servers that take a
     #                     connection and never answer: x-stopped (an X server stopped by
     #                     SIGSTOP), silent-wayland, x+screen-reader (a session bus whose
     #                     screen readers' service gives the address of a silent socket),
@@ -60,6 +61,7 @@ class Case:
     window: bool = False
     says: list = dataclasses.field(default_factory=list)  # in stderr (or stdout: "out:...")
     says_once: str = ""  # in stderr exactly once
+    says_not: list = dataclasses.field(default_factory=list)  # in neither stdout nor stderr
     closed_stderr: bool = False
     file_limit: int = 0
     placed: bool = False  # the frame must be centred, its corner on the screen
@@ -129,7 +131,8 @@ CASES = [
     Case("no Cyrillic font", env={"MORVALEN_CASE_NO_FONTS": "1"}, window=True,
          says_once="fonts-liberation2"),
     Case("no session bus", env={"DBUS_SESSION_BUS_ADDRESS": None}, window=True),
-    Case("no runtime folder", env={"XDG_RUNTIME_DIR": None}, window=True),
+    Case("no runtime folder", env={"XDG_RUNTIME_DIR": None}, window=True,
+         says_not=["QStandardPaths"]),
     Case("centred on 1024 x 768", server="x-wm-1024x768", window=True, placed=True),
     Case("scale 2 on 1280 x 720", env={"QT_SCALE_FACTOR": "2"}, server="x-wm-1280x720",
          window=True, placed=True),
@@ -156,6 +159,19 @@ CASES = [
          window=True, says=["accessibility bus", "does not answer"]),
     Case("screen readers' bus from the X display that never answers", server="x-atspi-silent",
          window=True, says=["accessibility bus", "AT_SPI_BUS", "does not answer"]),
+] + [
+    # A session bus that welcomes the program, then sends what cannot be read:
+    # it is told at once, not after the bus's time is up, and not blamed on
+    # the display.
+    Case(f"session bus sending {kind}, {order_name}",
+         env={"DBUS_SESSION_BUS_ADDRESS": f"@MALFORMED:{kind}:{order}@"}, window=True,
+         says=["session bus", "cannot be read", "opens without"],
+         says_not=["does not answer", "display"])
+    for kind in ("unknown-kind", "past-end", "long-signature", "4-GB-string",
+                 "empty-signature", "stream")
+    for order, order_name in (("l", "little-endian"), ("B", "big-endian"))
+    if kind != "stream" or order == "l"
+] + [
 
     # Never misleads.
     Case("platform plugin found but broken", env={"MORVALEN_CASE_BROKEN_PLUGIN": "1"},
@@ -181,6 +197,12 @@ CASES = [
     Case("SIGTERM", env=NO_RUNTIME, send=signal.SIGTERM, ends_by=signal.SIGTERM, window=True),
     Case("TMPDIR a folder that does not exist", env={"TMPDIR": "@MISSING@", **NO_RUNTIME},
          window=True, not_made=["/runtime-@USER@"]),
+    Case("the Wayland compositor dies, its socket a path", env=NO_RUNTIME,
+         server="wayland-dies", window=True, status=1, says_once="The Wayland connection broke",
+         says_not=["QStandardPaths"]),
+    Case("the Wayland compositor dies, its socket a name", server="wayland-dies", window=True,
+         env={"WAYLAND_DISPLAY": "@WAYLAND_NAME@"}, status=1,
+         says_once="The Wayland connection broke"),
     Case("TMPDIR with a slash at its end", env={"TMPDIR": "@TMP@/", **NO_RUNTIME}, window=True),
     Case("--help into a full device", ["--help"], stdout_full=True, status=1,
          says=["cannot write", "No space left"]),
@@ -245,6 +267,7 @@ class Servers:
         self.processes = []
         self.sockets = []
         self.displays = {}
+        self.dying = None  # the compositor of the case that kills it
 
     def _xvfb(self, size, auth=None):
         read, write = os.pipe()
@@ -279,6 +302,12 @@ class Servers:
         connection.close()
         return d
 
+    def dying_weston(self):
+        """A compositor for one case, which kills it."""
+        wayland = self._weston()
+        wayland["process"] = self.processes[-1]
+        return wayland
+
     def _weston(self):
         runtime = tempfile.mkdtemp(prefix="weston-", dir=self.scratch)
         os.chmod(runtime, 0o700)
@@ -304,6 +333,20 @@ class Servers:
             self.sockets.append(listener)
             self.displays["silent"] = path
         return self.displays["silent"]
+
+    def malformed_bus(self, kind, order):
+        """A session bus that answers Hello, then sends a malformed reply."""
+        name = f"malformed-{kind}-{order}"
+        if name not in self.displays:
+            path = os.path.join(self.scratch, name)
+            bus = subprocess.Popen(
+                ["/usr/bin/python3", os.path.join(HERE, "malformed_bus.py"), path, kind, order],
+                stdout=subprocess.PIPE, text=True)
+            self.processes.append(bus)
+            if bus.stdout.readline().strip() != "ready":
+                raise RuntimeError(f"the {kind} bus did not start")
+            self.displays[name] = path
+        return self.displays[name]
 
     def _stopped_x(self):
         d = self._xvfb("1024x768")
@@ -406,6 +449,13 @@ def environment(case, servers, home, temporary, runtime, mark):
     server = case.server
     if server.startswith("x") and not server.startswith("x+"):
         env["DISPLAY"] = servers.get(server)
+    if server == "wayland-dies":
+        wayland = servers.dying_weston()
+        servers.dying = wayland["process"]
+        env["XDG_RUNTIME_DIR"] = wayland["runtime"]
+        env["WAYLAND_DISPLAY"] = os.path.join(wayland["runtime"], wayland["socket"])
+        env["WAYLAND_DEBUG"] = "client"
+        env["MORVALEN_CASE_WAYLAND_NAME"] = wayland["socket"]
     if server in ("wayland", "x+wayland", "silent-wayland"):
         wayland = servers.get("silent-wayland" if server == "silent-wayland" else "wayland")
         env["XDG_RUNTIME_DIR"] = wayland["runtime"]
@@ -423,6 +473,8 @@ def environment(case, servers, home, temporary, runtime, mark):
         if value is None:
             env.pop(variable, None)
             continue
+        if value.startswith("@MALFORMED:"):
+            value = "unix:path=" + servers.malformed_bus(*value.strip("@").split(":")[1:])
         if SILENT in value:
             value = value.replace(SILENT, servers.silent_socket())
         if "@FIFO@" in value:
@@ -432,6 +484,7 @@ def environment(case, servers, home, temporary, runtime, mark):
         value = value.replace("@DISPLAY@", env.get("DISPLAY", ""))
         value = value.replace("@MISSING@", os.path.join(home, "missing"))
         value = value.replace("@TMP@", temporary)
+        value = value.replace("@WAYLAND_NAME@", env.get("MORVALEN_CASE_WAYLAND_NAME", ""))
         env[variable] = value
     return env
 
@@ -521,6 +574,7 @@ def run(case, program, servers, scratch):
     runtime = tempfile.mkdtemp(prefix="runtime-", dir=scratch)
     mark = uuid.uuid4().hex
     env = environment(case, servers, home, temporary, runtime, mark)
+    env.pop("MORVALEN_CASE_WAYLAND_NAME", None)
     started = prepare_program(case, program, env, scratch)
 
     def limits():
@@ -563,7 +617,7 @@ def run(case, program, servers, scratch):
         seen = ""
         try:
             if case.window:
-                seen = see_window(case, env, process, err)
+                seen = see_window(case, env, process, err, servers)
             status = process.wait(WAIT)
         except subprocess.TimeoutExpired:
             process.kill()
@@ -584,16 +638,20 @@ def run(case, program, servers, scratch):
             fail(case, f"status {status}, not ended by signal {case.ends_by}; stderr:\n{stderr}")
     elif status < 0 and not (ended_from_outside and status == -signal.SIGTERM):
         fail(case, f"ended by signal {-status}; stderr:\n{stderr}")
-    expected = 0 if case.window else case.status
+    expected = case.status if case.status or not case.window else 0
     if status != expected and not ended_from_outside and not case.ends_by:
         fail(case, f"status {status}, not {expected}; stderr:\n{stderr}")
     for words in case.says:
         where, text = (stdout, words[4:]) if words.startswith("out:") else (stderr, words)
         if text not in where:
             fail(case, f"'{text}' is not in what it said:\n{stdout}{stderr}")
+    for words in case.says_not:
+        if words in stdout + stderr:
+            fail(case, f"'{words}' is in what it said:\n{stdout}{stderr}")
     if case.says_once and stderr.count(case.says_once) != 1:
         fail(case, f"'{case.says_once}' is said {stderr.count(case.says_once)} times:\n{stderr}")
-    if status in (1, 2):
+    # A start that fails says why in a line or two of its own.
+    if status in (1, 2) and not case.window:
         lines = [line for line in stderr.splitlines() if line.startswith("morvalen:")]
         if not 1 <= len(lines) <= FAILURE_LINES or "Reinstalling the application" in stderr:
             fail(case, f"the failure is not said in one or two lines of its own:\n{stderr}")
@@ -615,10 +673,11 @@ def run(case, program, servers, scratch):
     return outcome + (f"; {seen}" if seen else "")
 
 
-def see_window(case, env, process, err):
-    """Waits for the window, checks where it stands, and closes it."""
+def see_window(case, env, process, err, servers):
+    """Waits for the window, checks where it stands, and closes it (or, with
+    a compositor that dies, kills the compositor)."""
     deadline = time.monotonic() + WAIT
-    if case.server == "wayland":
+    if case.server in ("wayland", "wayland-dies"):
         # The compositor has no outside view: the protocol log shows the
         # window given its title and drawn.
         while time.monotonic() < deadline and process.poll() is None:
@@ -626,6 +685,9 @@ def see_window(case, env, process, err):
             log = err.read().decode("utf-8", "replace")
             if re.search(r"xdg_toplevel@\d+\.set_title\(\"[^\"]*" + TITLE, log) and \
                     re.search(r"wl_surface@\d+\.attach\(wl_buffer@", log):
+                if case.server == "wayland-dies":
+                    servers.dying.kill()
+                    return "shown on Wayland (titled and drawn); the compositor killed"
                 process.terminate()
                 return "shown on Wayland (titled and drawn)"
             time.sleep(0.1)
