@@ -18,7 +18,9 @@
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
 import { statSync } from 'node:fs';
-import { clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, settle } from './tests/harness.mjs';
+import {
+  clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, pageUrl, settle,
+} from './tests/harness.mjs';
 
 const rounds = Number(process.argv[2] || 11);
 const desktop = process.argv[3];
@@ -106,6 +108,42 @@ async function clicks(page) {
     times[name] = (await page.evaluate(() => window.clickTimes)).at(-1);
   }
   return times;
+}
+
+// Calls from WebAssembly to JavaScript (every import of the core counted)
+// during a period click and a writer click; the page makes one call the
+// other way for each.
+async function callsPerClick(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 461, height: 351 });
+  await page.evaluateOnNewDocument(() => {
+    window.coreCalls = 0;
+    const { Instance } = WebAssembly;
+    WebAssembly.Instance = function (module, imports) {
+      for (const space of Object.values(imports || {})) {
+        for (const [name, call] of Object.entries(space)) {
+          if (typeof call !== 'function') continue;
+          space[name] = function (...args) {
+            window.coreCalls += 1;
+            return call.apply(this, args);
+          };
+        }
+      }
+      return new Instance(module, imports);
+    };
+  });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes');
+  const counts = {};
+  for (const [name, click] of [['period', () => clickPeriod(page, 2)], ['writer', () => clickWriter(page, 20)]]) {
+    await settle(page);
+    const before = await page.evaluate(() => window.coreCalls);
+    await click();
+    await settle(page);
+    counts[name] = await page.evaluate(() => window.coreCalls) - before;
+  }
+  await page.close();
+  return counts;
 }
 
 const bytes = statSync(pageFile).size;

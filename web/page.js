@@ -96,7 +96,7 @@
     const choose = (row) => {
       list.selectedIndex = row;
       seen = row;
-      form.writerClicked();
+      form.writerClicked(row);
     };
     const chosenChanged = guarded(() => {
       if (list.selectedIndex < 0) list.selectedIndex = seen;

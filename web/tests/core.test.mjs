@@ -82,6 +82,7 @@ function openForm() {
   for (let k = 0; k < 4; ++k) {
     document.radios.push(add(new Radio(document, `Option1_${k}`)));
     add(new Element(document, 'span', `Option1_${k}_caption`));
+    add(new Element(document, 'label', `Option1_${k}_bar`));
   }
   for (const id of ['List1_0', 'List1_1']) add(new Select(document, id));
   for (const id of ['Morvalen', 'message', 'announcement']) add(new Element(document, 'div', id));
@@ -91,8 +92,12 @@ function openForm() {
   document.getElementById = (id) => ids.get(id) ?? null;
   document.createElement = (tag) => (tag === 'option' ? new Option(document, tag) : new Element(document, tag));
 
+  // The window hears the mouse's releases, wherever they are.
+  const events = new Element(document, 'window');
   const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
-    location: { href: 'file:///morvalen.html' }, addEventListener() {} };
+    location: { href: 'file:///morvalen.html' },
+    addEventListener: (type, listener) => events.addEventListener(type, listener),
+    dispatch: (type, fields) => events.dispatch(type, fields) };
   window.self = window;
   window.window = window;
   vm.createContext(window);
@@ -116,18 +121,16 @@ function clickPeriod(form, period) {
   radio.dispatch('click');
 }
 
-// A mouse click on a row: pressed, chosen, released, clicked.
-function clickWriter(form, row) {
+// A mouse click on a row: pressed, and released, which the window hears.
+// The page's script chooses the row itself: the browser's own choice at the
+// press is prevented.
+function clickWriter(form, row, detail = 1) {
   const list = form.element('List1_0');
   const option = list.options[row];
-  list.dispatch('mousedown', { target: option });
-  const changed = list.selectedIndex !== row;
-  list.selectedIndex = row;
-  if (changed) {
-    list.dispatch('input', { target: option });
-    list.dispatch('change', { target: option });
-  }
-  list.dispatch('click', { target: option });
+  const press = list.dispatch('mousedown', { target: option, detail });
+  assert.equal(press.defaultPrevented, true);
+  form.window.dispatch('mouseup', { target: option, detail });
+  list.dispatch('click', { target: option, detail });
 }
 
 function verifyShows(form, period, row) {
@@ -196,9 +199,7 @@ describe('the core in Node', () => {
 
     writes = box.writes;
     clickWriter(form, 20);
-    const list = form.element('List1_0');
-    list.dispatch('mousedown', { target: list.options[20], detail: 2 });
-    list.dispatch('click', { target: list.options[20], detail: 2 });
+    clickWriter(form, 20, 2);
     assert.equal(box.writes - writes, 1);
     verifyShows(form, 1, 20);
   });
