@@ -242,7 +242,7 @@ void WindowInputTest::behaviour_data() {
             continue;
         }
         QVERIFY2(fields.size() == header.size(), qPrintable("behaviour.tsv: " + line));
-        const QString edition = fields.at(header.indexOf("edition"));
+        const QString& edition = fields.at(header.indexOf("edition"));
         if (edition == "page") continue;
         QVERIFY2(edition == "both" || edition == "desktop", qPrintable("behaviour.tsv: " + line));
         QTestData& row = QTest::newRow(fields.first().toUtf8().constData());
