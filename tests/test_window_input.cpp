@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -136,6 +137,21 @@ void Step(Morvalen& window, const QString& step) {
             QTest::mouseMove(list->viewport(), at);
         }
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    } else if (words.first() == "tap") {
+        // Qt makes the touch that no widget takes a mouse click.
+        static QPointingDevice* const finger = QTest::createTouchDevice();
+        QWidget* target = list->viewport();
+        QPoint at;
+        if (words.at(1) == "period") {
+            target = window.Option1(static_cast<Index>(number));
+            at = QPoint(target->width() / 2, target->height() / 2);
+        } else {
+            list->scrollToItem(list->item(number));
+            at = list->visualItemRect(list->item(number)).center();
+        }
+        const QPoint inWindow = target->mapTo(&window, at);
+        QTest::touchEvent(&window, finger).press(0, inWindow, &window);
+        QTest::touchEvent(&window, finger).release(0, inWindow, &window);
     } else if (words.contains("period")) {
         QRadioButton* bar = window.Option1(static_cast<Index>(number));
         const Qt::MouseButton button = ButtonNamed(words.first());

@@ -155,6 +155,27 @@
       if (held && event.button === 0) release();
     }), true);
     window.addEventListener('blur', guarded(() => { if (held) release(); }));
+
+    // A finger's tap is the press and the release on one row, one Click
+    // either way; a touch that scrolls the list chooses nothing. Browsers
+    // differ in what else a tap on a list makes (mouse events or none):
+    // those are left out.
+    let tapped = -1;
+    list.addEventListener('pointerdown', guarded((event) => {
+      if (event.pointerType !== 'touch') return;
+      event.preventDefault();
+      const first = list.options[0].getBoundingClientRect();
+      const row = Math.floor((event.clientY - first.top) / first.height);
+      tapped = row >= 0 && row < list.options.length ? row : -1;
+    }));
+    list.addEventListener('pointercancel', () => { tapped = -1; });
+    list.addEventListener('pointerup', guarded((event) => {
+      if (event.pointerType !== 'touch' || tapped < 0) return;
+      const row = tapped;
+      tapped = -1;
+      list.focus();
+      choose(row);
+    }));
     list.addEventListener('keydown', guarded((event) => {
       // Shift+Tab goes to the periods' stop: the checked one, else the
       // first, where a browser would take the last.

@@ -17,8 +17,8 @@ export function clickTests(launch, name) {
   before(async () => { browser = await launch(); });
   after(() => closeBrowser(browser));
 
-  async function fresh() {
-    const opened = await openPage(browser);
+  async function fresh(options = {}) {
+    const opened = await openPage(browser, options);
     return opened.page;
   }
 
@@ -167,6 +167,14 @@ export function clickTests(launch, name) {
         await page.mouse.move(at.x, at.y);
       }
       await page.mouse.up();
+    } else if (words[0] === 'tap') {
+      const point = words[1] === 'period'
+        ? await page.evaluate((k) => {
+          const bar = document.getElementById(`Option1_${k}_bar`).getBoundingClientRect();
+          return { x: bar.left + bar.width / 2, y: bar.top + bar.height / 2 };
+        }, number)
+        : await rowPoint(page, number);
+      await page.touchscreen.tap(point.x, point.y);
     } else if (words.includes('period')) {
       const button = ['right', 'middle'].includes(words[0]) ? words[0] : 'left';
       await clickPeriod(page, number, null, { button });
@@ -187,7 +195,7 @@ export function clickTests(launch, name) {
   describe(`${name}: the behaviour table`, () => {
     for (const row of readBehaviour('page')) {
       test(row.case, async () => {
-        const page = await fresh();
+        const page = await fresh({ touch: `${row.before} ${row.action}`.includes('tap ') });
         assert.equal((await look(page)).focus, 'Text1_0');
         if (row.before !== '-') for (const text of row.before.split('; ')) await step(page, text);
         const rowBefore = (await look(page)).row;

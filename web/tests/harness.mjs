@@ -149,7 +149,7 @@ export async function closeBrowser(browser) {
 // Opens the page with the network off and waits until the form has started.
 // Every request the page makes is kept in `requests`; so is every report the
 // page shows, counted in `shown()`.
-export async function openPage(browser, { width = 461, height = 351, mobile = false } = {}) {
+export async function openPage(browser, { width = 461, height = 351, mobile = false, touch = false } = {}) {
   const page = await browser.newPage();
   const requests = [];
   const problems = [];
@@ -158,7 +158,7 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
   });
-  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile || touch, deviceScaleFactor: 1 });
   // Firefox's driver cannot switch the network off; the page's own test in
   // Chromium proves it needs none.
   if (!browser.firefox) await page.setOfflineMode(true);
