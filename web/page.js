@@ -104,6 +104,12 @@
     });
     list.addEventListener('input', chosenChanged);
     list.addEventListener('change', chosenChanged);
+    // A browser fires those only when the choice differs from the one it last
+    // reported, and a choice made here from script is not one it reported: a
+    // key back to that row would say nothing. Every key's choice is compared
+    // with the form's instead, once the browser has made it.
+    list.addEventListener('keydown', () => setTimeout(chosenChanged, 0));
+    list.addEventListener('keyup', chosenChanged);
 
     // The left button works the list as the classic list box, not as the
     // browser's (which clicks at the release, and only inside the list): a
@@ -151,8 +157,13 @@
       if ((event.buttons & 1) === 0) release();
       else follow(event.clientY);
     }), true);
+    // A press the page left to the browser (on the list's edge, say) may have
+    // changed the choice too, and the browser says so only when it differs
+    // from the choice it last reported: at every release the choice is
+    // compared with the form's.
     window.addEventListener('mouseup', guarded((event) => {
       if (held && event.button === 0) release();
+      else if (!held) chosenChanged();
     }), true);
     window.addEventListener('blur', guarded(() => { if (held) release(); }));
 

@@ -10,6 +10,8 @@ import {
 
 const seed = Number(process.env.MORVALEN_SOAK_SEED || 20240601);
 const events = Number(process.env.MORVALEN_SOAK_EVENTS || 1000);
+// From this event on, each event and the state after it are printed.
+const trace = Number(process.env.MORVALEN_SOAK_TRACE || Infinity);
 
 // mulberry32: small, and the same numbers in every Node.
 function random(from) {
@@ -143,6 +145,8 @@ async function soak(launch, name) {
       last.push(`${event}: ${await act()}`);
       if (last.length > 6) last.shift();
       const seen = await look(page);
+      if (event >= trace)
+        console.log(`${last.at(-1)} → checked ${seen.checked}, row ${seen.row}, focus ${seen.focus}`);
       const wrong = mismatch(seen);
       if (wrong)
         assert.fail(`${name}, seed ${seed}, event ${event}: ${wrong} (the focus on ${seen.focus || 'nothing'})\n  ${last.join('\n  ')}\n` +
