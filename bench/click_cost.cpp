@@ -278,7 +278,7 @@ Options Parse(const QStringList& args) {
 }
 
 struct Figures {
-    std::vector<double> callRatio, paintedRatio, click, write;
+    std::vector<double> callRatio, paintedRatio, click, write, clickPainted;
 };
 
 Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, int reps,
@@ -309,7 +309,8 @@ Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, i
     return {{click.call / write.call},
             {click.painted / write.painted},
             {click.call / reps},
-            {write.call / reps}};
+            {write.call / reps},
+            {click.painted / reps}};
 }
 
 }  // namespace
@@ -367,21 +368,22 @@ int main(int argc, char* argv[]) {
             figures[k].paintedRatio.push_back(f.paintedRatio.front());
             figures[k].click.push_back(f.click.front());
             figures[k].write.push_back(f.write.front());
+            figures[k].clickPainted.push_back(f.clickPainted.front());
         }
     }
 
     std::printf("click_cost: %d rounds x %d pairs per case; medians over the rounds\n",
                 options.rounds, options.reps);
-    std::printf("%-18s %9s %9s %9s %9s %9s\n", "case", "to return", "min-max", "to paint",
-                "click us", "write us");
+    std::printf("%-18s %9s %9s %9s %9s %9s %9s\n", "case", "to return", "min-max", "to paint",
+                "click us", "write us", "paint us");
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Figures& f = figures[k];
         const auto [low, high] = std::minmax_element(f.callRatio.begin(), f.callRatio.end());
         char range[32];
         std::snprintf(range, sizeof range, "%.2f-%.2f", *low, *high);
-        std::printf("%-18s %9.2f %9s %9.2f %9.1f %9.1f\n", cases[k].name.c_str(),
+        std::printf("%-18s %9.2f %9s %9.2f %9.1f %9.1f %9.1f\n", cases[k].name.c_str(),
                     Median(f.callRatio), range, Median(f.paintedRatio), Median(f.click),
-                    Median(f.write));
+                    Median(f.write), Median(f.clickPainted));
     }
 
     std::printf("\nby kind: median (worst case) of the cases' click/write ratios\n");

@@ -35,7 +35,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/de
 if [ "$desktop" = yes ]; then
   cmake --build "$build" --parallel "$(nproc)" >/dev/null
 else
-  cmake --build "$build" --parallel "$(nproc)" --target startup_morvalen >/dev/null
+  cmake --build "$build" --parallel "$(nproc)" --target startup_morvalen click_cost >/dev/null
 fi
 bench=$build/bench
 

@@ -2,15 +2,17 @@
 // the list, the option bars and the report box, checked by what the user sees.
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QHash>
 #include <QListWidget>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <algorithm>
 #include <memory>
 
 #include "expected.h"
@@ -62,6 +64,111 @@ void VerifyShows(const Form& form, int period, int row) {
     }
 }
 
+// The focused control by the behaviour table's name for it.
+QString FocusName(const Morvalen& window) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == window.Text1(kReport)) return QStringLiteral("report");
+    if (focus == window.List1(kNames)) return QStringLiteral("list");
+    for (Index k = 0; k < 4; ++k)
+        if (focus == window.Option1(k)) return QStringLiteral("period %1").arg(k);
+    return QStringLiteral("outside");
+}
+
+Qt::MouseButton ButtonNamed(const QString& name) {
+    if (name == "right") return Qt::RightButton;
+    if (name == "middle") return Qt::MiddleButton;
+    return Qt::LeftButton;
+}
+
+// Shows `row` at the top of the list and returns its middle, in the viewport.
+QPoint RowAtTop(QListWidget* list, int row) {
+    list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+    return list->visualItemRect(list->item(row)).center();
+}
+
+// One step of the behaviour table (tests/data/behaviour.tsv) done as a user
+// does it.
+void Step(Morvalen& window, const QString& step) {
+    QStringList words = step.split(' ');
+    const int number = words.last().toInt();
+    QListWidget* list = window.List1(kNames);
+    QWidget* focus = QApplication::focusWidget();
+    if (words.first() == "key") {
+        const QString key = step.mid(4);
+        static const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+            {"Down", {Qt::Key_Down, {}}},
+            {"Up", {Qt::Key_Up, {}}},
+            {"Left", {Qt::Key_Left, {}}},
+            {"Right", {Qt::Key_Right, {}}},
+            {"Home", {Qt::Key_Home, {}}},
+            {"End", {Qt::Key_End, {}}},
+            {"PageDown", {Qt::Key_PageDown, {}}},
+            {"PageUp", {Qt::Key_PageUp, {}}},
+            {"Space", {Qt::Key_Space, {}}},
+            {"Ctrl+Space", {Qt::Key_Space, Qt::ControlModifier}},
+            {"Tab", {Qt::Key_Tab, {}}},
+            {"Shift+Tab", {Qt::Key_Backtab, {}}}};
+        if (keys.contains(key))
+            QTest::keyClick(focus, keys[key].first, keys[key].second);
+        else if (key.size() == 1)
+            PressCyrillic(focus, key);
+        else
+            QFAIL(qPrintable("no such key: " + step));
+    } else if (step == "tab to list") {
+        for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(list->hasFocus());
+    } else if (words.first() == "focus") {
+        if (words.at(1) == "report") window.Text1(kReport)->setFocus();
+        if (words.at(1) == "list") list->setFocus();
+        if (words.at(1) == "period") window.Option1(static_cast<Index>(number))->setFocus();
+    } else if (words.first() == "drag") {
+        // "drag writer A [to writer B]... [and] [out]": the left button held
+        // from A's middle over each B's, released there or beside the list.
+        const QPoint start = RowAtTop(list, words.at(2).toInt());
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
+        QPoint at = start;
+        for (qsizetype k = 3; k + 2 < words.size() && words.at(k) == "to"; k += 3) {
+            at = list->visualItemRect(list->item(words.at(k + 2).toInt())).center();
+            QTest::mouseMove(list->viewport(), at);
+        }
+        if (words.last() == "out") {
+            at = QPoint(list->viewport()->width() + 40, at.y());
+            QTest::mouseMove(list->viewport(), at);
+        }
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    } else if (words.first() == "tap") {
+        // Qt makes the touch that no widget takes a mouse click.
+        static QPointingDevice* const finger = QTest::createTouchDevice();
+        QWidget* target = list->viewport();
+        QPoint at;
+        if (words.at(1) == "period") {
+            target = window.Option1(static_cast<Index>(number));
+            at = QPoint(target->width() / 2, target->height() / 2);
+        } else {
+            list->scrollToItem(list->item(number));
+            at = list->visualItemRect(list->item(number)).center();
+        }
+        const QPoint inWindow = target->mapTo(&window, at);
+        QTest::touchEvent(&window, finger).press(0, inWindow, &window);
+        QTest::touchEvent(&window, finger).release(0, inWindow, &window);
+    } else if (words.contains("period")) {
+        QRadioButton* bar = window.Option1(static_cast<Index>(number));
+        const Qt::MouseButton button = ButtonNamed(words.first());
+        QTest::mouseClick(bar, button, {}, QPoint(bar->width() / 2, bar->height() / 2));
+    } else if (words.contains("writer")) {
+        list->scrollToItem(list->item(number));
+        const QPoint at = list->visualItemRect(list->item(number)).center();
+        const Qt::MouseButton button = ButtonNamed(words.first());
+        const Qt::KeyboardModifiers modifiers =
+            words.first() == "ctrl" ? Qt::ControlModifier : Qt::NoModifier;
+        QTest::mouseClick(list->viewport(), button, modifiers, at);
+        if (words.contains("double")) QTest::mouseDClick(list->viewport(), button, modifiers, at);
+    } else {
+        QFAIL(qPrintable("no such step: " + step));
+    }
+}
+
 }  // namespace
 
 class WindowInputTest : public QObject {
@@ -72,21 +179,8 @@ private slots:
     void clickOnWriter();
     void clickOnPeriod_data();
     void clickOnPeriod();
-    void clickOnChosenWriter_data();
-    void clickOnChosenWriter();
-    void keysInList_data();
-    void keysInList();
-    void tabbingIntoListChangesNothing();
-    void choiceInListCannotBeCleared_data();
-    void choiceInListCannotBeCleared();
-    void onlyTheLeftButtonChoosesAWriter_data();
-    void onlyTheLeftButtonChoosesAWriter();
-    void keysOnPeriods_data();
-    void keysOnPeriods();
-    void focusStartsInReportAndFollowsTabOrder_data();
-    void focusStartsInReportAndFollowsTabOrder();
-    void tabEntersPeriodsAtTheCheckedOne_data();
-    void tabEntersPeriodsAtTheCheckedOne();
+    void behaviour_data();
+    void behaviour();
     void reportBoxIsReadOnlyButSelectableAndCopyable();
 };
 
@@ -147,320 +241,76 @@ void WindowInputTest::clickOnPeriod() {
     VerifyShows(*form, period, LastRowOf(period));
 }
 
-void WindowInputTest::clickOnChosenWriter_data() {
-    QTest::addColumn<QString>("before");  // how the writer came to be chosen
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("writes");  // times the report reaches the box
-    QTest::newRow("click on the writer a period click chose") << "period 3"
-                                                              << "click" << 1;
-    QTest::newRow("click on the writer clicked before") << "writer 20"
-                                                        << "click" << 1;
-    QTest::newRow("Ctrl+click on the chosen writer") << "writer 20"
-                                                     << "ctrl-click" << 1;
-    QTest::newRow("double click on a new writer: one click") << "period 3"
-                                                             << "double-click" << 1;
-    QTest::newRow("Up on the first row changes nothing") << "writer 0"
-                                                         << "Up" << 0;
-    QTest::newRow("Home on the first row changes nothing") << "writer 0"
-                                                           << "Home" << 0;
+// The rows of tests/data/behaviour.tsv for both editions and the desktop's.
+void WindowInputTest::behaviour_data() {
+    // QtTest keeps the columns' names as given: literals.
+    static const char* const columns[] = {"before", "action", "period", "row", "reports", "focus"};
+    for (const char* column : columns) QTest::addColumn<QString>(column);
+    QFile file(QStringLiteral(":/morvalen-tests/behaviour.tsv"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList header;
+    int rows = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QStringList fields = line.split('\t');
+        if (header.isEmpty()) {
+            header = fields;
+            continue;
+        }
+        QVERIFY2(fields.size() == header.size(), qPrintable("behaviour.tsv: " + line));
+        const QString& edition = fields.at(header.indexOf("edition"));
+        if (edition == "page") continue;
+        QVERIFY2(edition == "both" || edition == "desktop", qPrintable("behaviour.tsv: " + line));
+        QTestData& row = QTest::newRow(fields.first().toUtf8().constData());
+        for (const char* column : columns) row << fields.at(header.indexOf(QLatin1String(column)));
+        ++rows;
+    }
+    QVERIFY2(rows > 0, "behaviour.tsv has no rows");
 }
 
-// A mouse click on the chosen writer is a writer click like any other: the
-// report is written again. Keys that move nowhere click nothing.
-void WindowInputTest::clickOnChosenWriter() {
+// A row: the steps before it from a fresh window, its action, then what the
+// user sees, how many reports the action showed, and where the focus is.
+void WindowInputTest::behaviour() {
     QFETCH(QString, before);
     QFETCH(QString, action);
-    QFETCH(int, writes);
+    QFETCH(QString, period);
+    QFETCH(QString, row);
+    QFETCH(QString, reports);
+    QFETCH(QString, focus);
     const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    const int number = before.section(' ', 1).toInt();
-    int row = number;
-    if (before.startsWith("period")) {
-        ClickPeriod(*window, number);
-        row = LastRowOf(number);
-    } else {
-        ClickWriter(*window, number);
-    }
-    QListWidget* list = window->List1(kNames);
-    list->setFocus();
-    if (action == "double-click") row = 20;  // of period 1, not the chosen one
-    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
-
-    list->scrollToItem(list->item(row));
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    if (action == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    if (action == "ctrl-click")
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
-    if (action == "double-click") {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    }
-    if (action == "Up") QTest::keyClick(list, Qt::Key_Up);
-    if (action == "Home") QTest::keyClick(list, Qt::Key_Home);
-
-    QCOMPARE(shown.count(), writes);
-    VerifyShows(*form, PeriodOf(Index(row)), row);
-}
-
-void WindowInputTest::keysInList_data() {
-    QTest::addColumn<int>("startRow");
-    QTest::addColumn<QString>("key");   // a key name, or a letter typed
-    QTest::addColumn<int>("expected");  // the row selected after it; -1: any other row
-    QTest::newRow("Down") << 20 << "Down" << 21;
-    QTest::newRow("Up") << 20 << "Up" << 19;
-    QTest::newRow("Up at the top stays") << 0 << "Up" << 0;
-    QTest::newRow("Home") << 20 << "Home" << 0;
-    QTest::newRow("End") << 20 << "End" << 51;
-    QTest::newRow("Page Down") << 0 << "PageDown" << -1;
-    QTest::newRow("Page Up") << 51 << "PageUp" << -1;
-    QTest::newRow("first letter Х") << 0 << "Х" << 49;
-    QTest::newRow("first letter Ч") << 0 << "Ч" << 51;
-    QTest::newRow("first letter Д") << 0 << "Д" << 10;
-    QTest::newRow("first letter again moves on") << 10 << "Д" << 11;
-    // Tabbed into, nothing chosen yet: the first row is current but not chosen.
-    QTest::newRow("nothing chosen, Home") << kNothingChosen << "Home" << 0;
-    QTest::newRow("nothing chosen, Up") << kNothingChosen << "Up" << 0;
-    QTest::newRow("nothing chosen, Down") << kNothingChosen << "Down" << 1;
-    QTest::newRow("nothing chosen, End") << kNothingChosen << "End" << 51;
-    QTest::newRow("nothing chosen, first letter") << kNothingChosen << "Ч" << 51;
-}
-
-// Moving the selection with the keyboard is a writer click.
-void WindowInputTest::keysInList() {
-    QFETCH(int, startRow);
-    QFETCH(QString, key);
-    QFETCH(int, expected);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    QListWidget* list = window->List1(kNames);
-    if (startRow == kNothingChosen) {
-        for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    } else {
-        ClickWriter(*window, startRow);
-        list->setFocus();
+    Morvalen& window = form->window;
+    QCOMPARE(QApplication::focusWidget(), window.Text1(kReport));
+    if (before != "-")
+        for (const QString& step : before.split(QStringLiteral("; "))) {
+            Step(window, step);
+            if (QTest::currentTestFailed()) return;
+        }
+    const int rowBefore = form->controls.ListIndex(kNames);
+    const QSignalSpy shown(window.Text1(kReport), &QPlainTextEdit::textChanged);
+    for (const QString& step : action.split(QStringLiteral("; "))) {
+        Step(window, step);
+        if (QTest::currentTestFailed()) return;
     }
 
-    if (key == "Down")
-        QTest::keyClick(list, Qt::Key_Down);
-    else if (key == "Up")
-        QTest::keyClick(list, Qt::Key_Up);
-    else if (key == "Home")
-        QTest::keyClick(list, Qt::Key_Home);
-    else if (key == "End")
-        QTest::keyClick(list, Qt::Key_End);
-    else if (key == "PageDown")
-        QTest::keyClick(list, Qt::Key_PageDown);
-    else if (key == "PageUp")
-        QTest::keyClick(list, Qt::Key_PageUp);
-    else
-        PressCyrillic(list, key);
-
-    const int row = form->controls.ListIndex(kNames);
-    if (expected >= 0)
-        QCOMPARE(row, expected);
-    else
-        QVERIFY(row >= 0 && row != startRow);
-    VerifyShows(*form, PeriodOf(Index(row)), row);
-}
-
-// Tabbing into the list makes a row current but chooses nothing; Space then
-// chooses it.
-void WindowInputTest::tabbingIntoListChangesNothing() {
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    QListWidget* list = window->List1(kNames);
-    for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QVERIFY(list->hasFocus());
-    VerifyShows(*form, kNothingChosen, -1);
-
-    QTest::keyClick(list, Qt::Key_Space);
-    const int row = list->currentRow();
-    QVERIFY(row >= 0);
-    VerifyShows(*form, PeriodOf(Index(row)), row);
-}
-
-void WindowInputTest::choiceInListCannotBeCleared_data() {
-    QTest::addColumn<QString>("action");
-    QTest::newRow("Ctrl+click on the chosen row") << "ctrl-click";
-    QTest::newRow("Ctrl+Space on the chosen row") << "ctrl-space";
-}
-
-void WindowInputTest::choiceInListCannotBeCleared() {
-    QFETCH(QString, action);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    QListWidget* list = window->List1(kNames);
-    ClickWriter(*window, 51);
-    list->setFocus();
-    if (action == "ctrl-click")
-        ClickWriter(*window, 51, Qt::ControlModifier);
-    else
-        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-    VerifyShows(*form, 2, 51);
-}
-
-void WindowInputTest::onlyTheLeftButtonChoosesAWriter_data() {
-    QTest::addColumn<int>("button");
-    QTest::addColumn<bool>("doubleClick");
-    QTest::addColumn<int>("chosen");     // the writer clicked before, or none
-    QTest::addColumn<bool>("onChosen");  // on that writer's row, or on another in sight
-    const std::pair<const char*, Qt::MouseButton> buttons[] = {{"right", Qt::RightButton},
-                                                               {"middle", Qt::MiddleButton}};
-    for (const auto& [name, button] : buttons) {
-        QTest::addRow("%s click, nothing chosen", name)
-            << int(button) << false << kNothingChosen << false;
-        QTest::addRow("%s click, another writer chosen", name)
-            << int(button) << false << 20 << false;
-        QTest::addRow("%s double click, another writer chosen", name)
-            << int(button) << true << 20 << false;
-        QTest::addRow("%s click on the chosen writer", name) << int(button) << false << 20 << true;
+    const int chosen = form->controls.ListIndex(kNames);
+    int expectedPeriod = kNothingChosen;
+    if (period == "writer") {
+        QVERIFY2(chosen >= 0, "no writer chosen");
+        expectedPeriod = PeriodOf(Index(chosen));
+    } else if (period != "-") {
+        expectedPeriod = period.toInt();
     }
-}
-
-// A desktop's list box chooses on the left button alone: another button on a
-// row neither chooses it nor clicks the writer.
-void WindowInputTest::onlyTheLeftButtonChoosesAWriter() {
-    QFETCH(int, button);
-    QFETCH(bool, doubleClick);
-    QFETCH(int, chosen);
-    QFETCH(bool, onChosen);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    if (chosen != kNothingChosen) ClickWriter(*window, chosen);
-    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
-
-    QListWidget* list = window->List1(kNames);
-    int row = list->indexAt(QPoint(2, 2)).row();
-    if (!onChosen && row == chosen) ++row;
-    if (onChosen) row = chosen;
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QVERIFY(list->viewport()->rect().contains(at));
-    QTest::mouseClick(list->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
-    if (doubleClick)
-        QTest::mouseDClick(list->viewport(), static_cast<Qt::MouseButton>(button), {}, at);
-
-    QCOMPARE(shown.count(), 0);
-    VerifyShows(*form, chosen == kNothingChosen ? kNothingChosen : PeriodOf(Index(chosen)), chosen);
-}
-
-void WindowInputTest::keysOnPeriods_data() {
-    QTest::addColumn<int>("checkedBefore");  // by a click, or none
-    QTest::addColumn<int>("focused");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("expected");  // the period shown after the key
-    QTest::newRow("Space on an unchecked period") << kNothingChosen << 2 << int(Qt::Key_Space) << 2;
-    QTest::newRow("Space on the checked period") << 1 << 1 << int(Qt::Key_Space) << 1;
-    QTest::newRow("Down from the checked period") << 1 << 1 << int(Qt::Key_Down) << 2;
-    QTest::newRow("Up from the checked period") << 3 << 3 << int(Qt::Key_Up) << 2;
-    QTest::newRow("Right from the checked period") << 0 << 0 << int(Qt::Key_Right) << 1;
-    QTest::newRow("Down with none checked") << kNothingChosen << 0 << int(Qt::Key_Down) << 1;
-    QTest::newRow("Left with none checked") << kNothingChosen << 2 << int(Qt::Key_Left) << 1;
-    // The arrows go round: past the last period to the first and back.
-    QTest::newRow("Down on the last period wraps to the first") << 3 << 3 << int(Qt::Key_Down) << 0;
-    QTest::newRow("Right on the last period wraps to the first")
-        << 3 << 3 << int(Qt::Key_Right) << 0;
-    QTest::newRow("Up on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Up) << 3;
-    QTest::newRow("Left on the first period wraps to the last") << 0 << 0 << int(Qt::Key_Left) << 3;
-    QTest::newRow("Up with none checked wraps to the last")
-        << kNothingChosen << 0 << int(Qt::Key_Up) << 3;
-}
-
-// Space and the arrows that move the check are period clicks.
-void WindowInputTest::keysOnPeriods() {
-    QFETCH(int, checkedBefore);
-    QFETCH(int, focused);
-    QFETCH(int, key);
-    QFETCH(int, expected);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    if (checkedBefore != kNothingChosen) {
-        ClickPeriod(*window, checkedBefore);
-        ClickWriter(*window, 0);  // a writer who is nobody's last, so the key's choice shows
-        ClickPeriod(*window, checkedBefore);
-        ClickWriter(*window, checkedBefore == 1 ? 20 : checkedBefore == 3 ? 4 : 6);
+    int expectedRow = kNothingChosen;
+    if (row == "last") expectedRow = LastRowOf(expectedPeriod);
+    if (row == "moved") {
+        QVERIFY2(chosen >= 0 && chosen != rowBefore, "the choice did not move");
+        expectedRow = chosen;
     }
-    QRadioButton* button = window->Option1(static_cast<Index>(focused));
-    button->setFocus();
-    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
-    QTest::keyClick(button, static_cast<Qt::Key>(key));
-    VerifyShows(*form, expected, LastRowOf(expected));
-    // One key is one click: the report reaches the box once.
-    QCOMPARE(shown.count(), 1);
-    QCOMPARE(QApplication::focusWidget(), window->Option1(static_cast<Index>(expected)));
-}
-
-void WindowInputTest::focusStartsInReportAndFollowsTabOrder_data() {
-    QTest::addColumn<int>("checked");  // the period checked before tabbing, or none
-    QTest::newRow("no period checked: the first takes the focus") << kNothingChosen;
-    QTest::newRow("period 2 checked: it takes the focus") << 2;
-}
-
-// The report, the periods as one stop (the checked one, else the first; the
-// arrows move within them), the writers; labels, frame and codes never.
-void WindowInputTest::focusStartsInReportAndFollowsTabOrder() {
-    QFETCH(int, checked);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    QCOMPARE(QApplication::focusWidget(), window->Text1(kReport));
-    if (checked != kNothingChosen) {
-        ClickPeriod(*window, checked);
-        window->Text1(kReport)->setFocus();
-    }
-    QWidget* periodStop = window->Option1(static_cast<Index>(std::max(checked, 0)));
-
-    const QList<QWidget*> expected{periodStop, window->List1(kNames), window->Text1(kReport)};
-    for (QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), next);
-    }
-    for (auto back = expected.rbegin() + 1; back != expected.rend(); ++back) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), *back);
-    }
-    if (checked == kNothingChosen) VerifyShows(*form, kNothingChosen, -1);
-}
-
-void WindowInputTest::tabEntersPeriodsAtTheCheckedOne_data() {
-    QTest::addColumn<int>("periodClicked");  // a period clicked first, or none
-    QTest::addColumn<int>("writer");  // then a writer clicked: their period is checked by code
-    QTest::addColumn<int>("key");     // from the list, to reach the periods
-    QTest::addColumn<int>("presses");
-    // Row 1, Ангел Каралийчев, is of period 2; row 6 of period 0.
-    QTest::newRow("first period the stop, period 2 checked by code, Tab twice")
-        << kNothingChosen << 1 << int(Qt::Key_Tab) << 2;
-    QTest::newRow("period 3 clicked, period 0 checked by code, Tab twice")
-        << 3 << 6 << int(Qt::Key_Tab) << 2;
-    QTest::newRow("period 3 clicked, period 0 checked by code, Shift+Tab")
-        << 3 << 6 << int(Qt::Key_Backtab) << 1;
-}
-
-// The periods' one keyboard stop is the checked period however it came to be
-// checked, also from code; an arrow key from there moves the check.
-void WindowInputTest::tabEntersPeriodsAtTheCheckedOne() {
-    QFETCH(int, periodClicked);
-    QFETCH(int, writer);
-    QFETCH(int, key);
-    QFETCH(int, presses);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    if (periodClicked != kNothingChosen) ClickPeriod(*window, periodClicked);
-    ClickWriter(*window, writer);
-    const int checked = PeriodOf(Index(writer));
-    VerifyShows(*form, checked, writer);
-    QCOMPARE(QApplication::focusWidget(), window->List1(kNames));
-
-    for (int press = 0; press < presses; ++press)
-        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
-    QCOMPARE(QApplication::focusWidget(), window->Option1(static_cast<Index>(checked)));
-
-    const QSignalSpy shown(window->Text1(kReport), &QPlainTextEdit::textChanged);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    const int next = checked + 1;
-    QCOMPARE(QApplication::focusWidget(), window->Option1(static_cast<Index>(next)));
-    VerifyShows(*form, next, LastRowOf(next));
-    QCOMPARE(shown.count(), 1);
+    if (row != "-" && row != "last" && row != "moved") expectedRow = row.toInt();
+    VerifyShows(*form, expectedPeriod, expectedRow);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(shown.count(), reports.toInt());
+    if (focus != "*") QCOMPARE(FocusName(window), focus);
 }
 
 // The user cannot change the report, but can scroll it, select it and copy it.

@@ -14,11 +14,18 @@
 // - clicks on the page, mouse events from the DevTools protocol: from the
 //   browser's event that raises the Click to the report written and shown
 //   (the click answered), and to the next frame after it (click to paint),
-//   for a period click and a writer click; and the form's own work.
+//   for a period click and a writer click; and the form's own work;
+// - the calls from WebAssembly to JavaScript that each click makes.
+// Then bench/click_cost, beside DESKTOP_STARTUP, gives the desktop's clicks
+// from the mouse event to the window painted again, on the same display, so
+// that a page click answered stands beside a desktop click on the screen.
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
 import { statSync } from 'node:fs';
-import { clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, settle } from './tests/harness.mjs';
+import { dirname, join } from 'node:path';
+import {
+  clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, pageUrl, settle,
+} from './tests/harness.mjs';
 
 const rounds = Number(process.argv[2] || 11);
 const desktop = process.argv[3];
@@ -108,6 +115,54 @@ async function clicks(page) {
   return times;
 }
 
+// Calls from WebAssembly to JavaScript (every import of the core counted)
+// during a period click and a writer click; the page makes one call the
+// other way for each.
+async function callsPerClick(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 461, height: 351 });
+  await page.evaluateOnNewDocument(() => {
+    window.coreCalls = 0;
+    const { Instance } = WebAssembly;
+    WebAssembly.Instance = function (module, imports) {
+      for (const space of Object.values(imports || {})) {
+        for (const [name, call] of Object.entries(space)) {
+          if (typeof call !== 'function') continue;
+          space[name] = function (...args) {
+            window.coreCalls += 1;
+            return call.apply(this, args);
+          };
+        }
+      }
+      return new Instance(module, imports);
+    };
+  });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes');
+  const counts = {};
+  for (const [name, click] of [['period', () => clickPeriod(page, 2)], ['writer', () => clickWriter(page, 20)]]) {
+    await settle(page);
+    const before = await page.evaluate(() => window.coreCalls);
+    await click();
+    await settle(page);
+    counts[name] = await page.evaluate(() => window.coreCalls) - before;
+  }
+  await page.close();
+  return counts;
+}
+
+// The desktop's clicks, mouse event to the window painted, in ms: the
+// medians of click_cost's period cases and of its writer cases.
+function desktopClicks() {
+  const out = execFileSync(join(dirname(desktop), 'click_cost'), ['--rounds', String(rounds), '--reps', '5'],
+    { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  const painted = { period: [], writer: [] };
+  for (const [, kind, micros] of out.matchAll(/^(period|writer)-\d+\s.*\s([\d.]+)$/gm))
+    painted[kind].push(Number(micros) / 1000);
+  if (!painted.period.length || !painted.writer.length) throw new Error(`click_cost printed no cases:\n${out}`);
+  return { period: median(painted.period), writer: median(painted.writer) };
+}
+
 const bytes = statSync(pageFile).size;
 const gzipped = execFileSync('gzip', ['-9', '-c', pageFile]).length;
 console.log(`page: ${pageFile}`);
@@ -115,8 +170,10 @@ console.log(`bytes: ${bytes} raw, ${gzipped} after gzip -9 (${(gzipped / 1024).t
 console.log(`Chromium: ${execFileSync('/usr/bin/chromium', ['--version'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim()}`);
 
 const runs = [];
+let calls;
 const browser = await launchChromium();
 try {
+  calls = await callsPerClick(browser);
   for (let round = -2; round < rounds; ++round) {
     const run = { desktop: await desktopFirstFrame(), cold: await pageCold() };
     const { page } = await openPage(browser);
@@ -130,6 +187,7 @@ try {
   await closeBrowser(browser);
 }
 
+const onDesktop = desktopClicks();
 const column = (pick) => runs.map(pick);
 const line = (label, values, unit = 'ms') =>
   console.log(`${label.padEnd(46)} ${median(values).toFixed(2).padStart(8)} ${unit}` +
@@ -145,9 +203,14 @@ line('period click: event to the next frame', column((r) => r.period.painted));
 line('writer click: the form\'s work', column((r) => r.writer.work));
 line('writer click: event to answered', column((r) => r.writer.answered));
 line('writer click: event to the next frame', column((r) => r.writer.painted));
+console.log(`calls from WebAssembly to JavaScript: period click ${calls.period}, writer click ${calls.writer}`);
+console.log(`desktop period click, mouse event to painted (click_cost)   ${onDesktop.period.toFixed(2).padStart(8)} ms`);
+console.log(`desktop writer click, mouse event to painted (click_cost)   ${onDesktop.writer.toFixed(2).padStart(8)} ms`);
 console.log('ratios, medians of each round\'s:');
 line('  page cold first paint / desktop first frame', column((r) => r.cold / r.desktop), '×');
 line('  page warm first paint / desktop first frame', column((r) => r.warmPaint / r.desktop), '×');
 line('  page warm form started / desktop first frame', column((r) => r.warmReady / r.desktop), '×');
 line('  period click to paint / answered', column((r) => r.period.painted / r.period.answered), '×');
 line('  writer click to paint / answered', column((r) => r.writer.painted / r.writer.answered), '×');
+line('  page period click answered / desktop painted', column((r) => r.period.answered / onDesktop.period), '×');
+line('  page writer click answered / desktop painted', column((r) => r.writer.answered / onDesktop.writer), '×');

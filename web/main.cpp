@@ -35,7 +35,12 @@ morvalen::WebControls& Controls() {
 
 void PeriodClicked(int option) { Controls().PeriodClicked(static_cast<Index>(option)); }
 
-void WriterClicked() { Controls().WriterClicked(morvalen::kNames); }
+void WriterClicked(int row) { Controls().WriterClicked(morvalen::kNames, static_cast<Index>(row)); }
+
+void ReadBack() {
+    Controls();
+    TheForm()->page.ReadBack();
+}
 
 // What the form holds, for the page's tests: the report as last written, line
 // breaks included, and the form's state; no value is null.
@@ -57,5 +62,6 @@ EMSCRIPTEN_BINDINGS(morvalen) {
     emscripten::function("start", &Start);
     emscripten::function("periodClicked", &PeriodClicked);
     emscripten::function("writerClicked", &WriterClicked);
+    emscripten::function("readBack", &ReadBack);
     emscripten::function("formState", &FormState);
 }

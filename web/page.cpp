@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "catalogue.h"
 
@@ -40,15 +41,18 @@ std::string Lines(std::string_view text) {
     return lines;
 }
 
-void FillList(val& list, bool names) {
+// The list's rows, and no row chosen until the user chooses one.
+std::vector<std::string> FillList(val& list, bool names) {
+    std::vector<std::string> rows;
     list.set("textContent", std::string());
     for (const catalogue::Writer& writer : catalogue::kWriters) {
+        rows.emplace_back(names ? writer.name : writer.code);
         val row = Document().call<val>("createElement", std::string("option"));
-        row.set("textContent", std::string(names ? writer.name : writer.code));
+        row.set("textContent", rows.back());
         list.call<void>("append", row);
     }
-    // No row is chosen until the user chooses one.
     list.set("selectedIndex", -1);
+    return rows;
 }
 
 // Option1(0..3), or their captions with `suffix`.
@@ -61,28 +65,69 @@ std::array<val, 4> Options(const std::string& suffix) {
 
 Page::Page()
     : options_(Options("")),
-      captions_(Options("_caption")),
       lists_{ById("List1_0"), ById("List1_1")},
       report_(ById("Text1_0")),
-      announcement_(ById("announcement")) {
+      announcement_(ById("announcement")),
+      nearest_(val::object()) {
+    std::array<val, 4> captions = Options("_caption");
     for (std::size_t k = 0; k < options_.size(); ++k) {
-        captions_[k].set("textContent", std::string(catalogue::kPeriodTitles[k]));
+        captions_[k] = catalogue::kPeriodTitles[k];
+        captions[k].set("textContent", captions_[k]);
         options_[k].set("checked", false);
     }
-    FillList(lists_[kNames], true);
-    FillList(lists_[kCodes], false);
+    rows_[kNames] = FillList(lists_[kNames], true);
+    rows_[kCodes] = FillList(lists_[kCodes], false);
     report_.set("value", Lines(catalogue::kTaskText));
+    nearest_.set("block", std::string("nearest"));
 }
 
-val Page::Option1(Index index) const { return options_.at(static_cast<std::size_t>(index)); }
-
-val Page::OptionCaption(Index index) const { return captions_.at(static_cast<std::size_t>(index)); }
-
-val Page::List1(Index index) const { return lists_.at(static_cast<std::size_t>(index)); }
-
-val Page::Text1(Index index) const {
+void Page::CheckBox(Index index) {
     if (index != kReport) Fail("there is no Text1(" + std::to_string(index) + ")");
-    return report_;
+}
+
+const std::string& Page::Caption(Index option) const {
+    return captions_.at(static_cast<std::size_t>(option));
+}
+
+void Page::Check(Index option) {
+    options_.at(static_cast<std::size_t>(option)).set("checked", true);
+    checked_ = option;
+}
+
+void Page::NoteChecked(Index option) {
+    if (option < 0 || option >= static_cast<Index>(options_.size()))
+        Fail("there is no Option1(" + std::to_string(option) + ")");
+    checked_ = option;
+}
+
+Index Page::ListCount(Index list) const {
+    return static_cast<Index>(rows_.at(static_cast<std::size_t>(list)).size());
+}
+
+const std::string& Page::Row(Index list, Index row) const {
+    return rows_.at(static_cast<std::size_t>(list)).at(static_cast<std::size_t>(row));
+}
+
+Index Page::Chosen(Index list) const { return chosen_.at(static_cast<std::size_t>(list)); }
+
+void Page::Choose(Index list, Index row) {
+    val& widget = lists_.at(static_cast<std::size_t>(list));
+    widget.set("selectedIndex", row);
+    widget["options"][row].call<void>("scrollIntoView", nearest_);
+    chosen_.at(static_cast<std::size_t>(list)) = row;
+}
+
+void Page::NoteChosen(Index list, Index row) {
+    if (row < -1 || row >= ListCount(list)) Fail("there is no row " + std::to_string(row));
+    chosen_.at(static_cast<std::size_t>(list)) = row;
+}
+
+void Page::ReadBack() {
+    for (std::size_t list = 0; list < lists_.size(); ++list)
+        chosen_[list] = static_cast<Index>(lists_[list]["selectedIndex"].as<int>());
+    checked_ = -1;
+    for (std::size_t k = 0; k < options_.size(); ++k)
+        if (options_[k]["checked"].as<bool>()) checked_ = static_cast<Index>(k);
 }
 
 void Page::ShowText(std::string_view text) {
@@ -97,10 +142,7 @@ void Page::ShowText(std::string_view text) {
 // stays in its box to be read. Another writer of the same period changes
 // neither the period nor the report, so it is not announced.
 void Page::AnnouncePeriod() {
-    Index checked = -1;
-    for (std::size_t k = 0; k < options_.size(); ++k) {
-        if (options_[k]["checked"].as<bool>()) checked = static_cast<Index>(k);
-    }
+    const Index checked = checked_;
     if (checked == announced_) return;
     announced_ = checked;
     if (checked < 0) return;

@@ -4,7 +4,9 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "controls.h"
 
@@ -14,7 +16,11 @@ namespace morvalen {
 // buttons Option1(0..3), the writers' list List1(0) and the hidden codes list
 // List1(1), the report box Text1(0) and the live region that announces each
 // change of period. The page's HTML lays them out and names them; this fills them
-// from the catalogue, so both editions show the same data.
+// from the catalogue, so both editions show the same data. It keeps a copy of
+// what the controls hold, as it wrote them or as the page's script reported
+// the user's changes, and answers reads from it: each read of the page itself
+// is several calls between WebAssembly and JavaScript, and a report reads
+// every row.
 class Page {
 public:
     // Finds the controls in the document and fills them. Every control the
@@ -22,11 +28,28 @@ public:
     // not match must not start half working.
     Page();
 
-    // The radio button, and the caption beside it.
-    emscripten::val Option1(Index index) const;
-    emscripten::val OptionCaption(Index index) const;
-    emscripten::val List1(Index index) const;
-    emscripten::val Text1(Index index) const;
+    // Only Text1(0), the report, exists: the form's text is kept by the
+    // binding's dispatch, which shows it through ShowText.
+    static void CheckBox(Index index);
+
+    const std::string& Caption(Index option) const;
+    bool IsChecked(Index option) const { return checked_ == option; }
+    // Checks the radio button from code.
+    void Check(Index option);
+    // The user checked it: the browser has already.
+    void NoteChecked(Index option);
+
+    Index ListCount(Index list) const;
+    const std::string& Row(Index list, Index row) const;
+    Index Chosen(Index list) const;
+    // Chooses the row from code and scrolls it into sight.
+    void Choose(Index list, Index row);
+    // The user chose it: the browser has already.
+    void NoteChosen(Index list, Index row);
+
+    // Reads the choices back from the page, after its script changed them
+    // without a click.
+    void ReadBack();
 
     // Shows the report as plain lines; a new period is announced to screen
     // readers.
@@ -36,10 +59,15 @@ private:
     void AnnouncePeriod();
 
     std::array<emscripten::val, 4> options_;
-    std::array<emscripten::val, 4> captions_;
     std::array<emscripten::val, 2> lists_;
     emscripten::val report_;
     emscripten::val announcement_;
+    emscripten::val nearest_;
+
+    std::array<std::string, 4> captions_;
+    std::array<std::vector<std::string>, 2> rows_;
+    std::array<Index, 2> chosen_{-1, -1};
+    Index checked_ = -1;
     Index announced_ = -1;  // the period last announced, -1 for none
 };
 

@@ -59,6 +59,11 @@
     // Writes from code fire no click.
     options.forEach((option, k) => {
       option.addEventListener('click', guarded(() => period(k)));
+      // A right or middle press leaves the focus where it was, as a
+      // desktop's option button does; it checks nothing anyway.
+      document.getElementById(`Option1_${k}_bar`).addEventListener('mousedown', (event) => {
+        if (event.button !== 0) event.preventDefault();
+      });
 
       // Space clicks the button when it is released, also the checked one,
       // which a browser leaves alone.
@@ -70,18 +75,16 @@
           spacePressed = !event.repeat || spacePressed;
           return;
         }
-        // The arrows move the focus to the next button, without wrapping
-        // around, and move the check with it only from the checked button.
+        // The arrows check the next or the previous button and move the
+        // focus with it, round from the last to the first and back, also when
+        // none is checked yet: a desktop's option buttons.
         const step = { ArrowUp: -1, ArrowLeft: -1, ArrowDown: 1, ArrowRight: 1 }[event.key];
         if (step === undefined) return;
         event.preventDefault();
-        const next = options[k + step];
-        if (!next) return;
-        next.focus();
-        if (option.checked) {
-          next.checked = true;
-          period(k + step);
-        }
+        const to = (k + step + options.length) % options.length;
+        options[to].focus();
+        options[to].checked = true;
+        period(to);
       }));
       option.addEventListener('keyup', guarded((event) => {
         if (event.key !== ' ') return;
@@ -94,19 +97,12 @@
       option.addEventListener('blur', () => { spacePressed = false; });
     });
 
-    // The list: a new choice by mouse, keys, a typed first letter or a
-    // screen reader is a writer click, and so is a mouse click on the writer
-    // chosen already (not the second click of a double click). Once a writer
-    // is chosen one always is.
-    let chosenAtPress = -1;
-    const rowAt = (event) => {
-      const row = event.target.closest ? event.target.closest('option') : null;
-      return row && row.parentElement === list ? row.index : -1;
-    };
+    // The list: a new choice by keys, a typed first letter or a screen
+    // reader is a writer click. Once a writer is chosen one always is.
     const choose = (row) => {
       list.selectedIndex = row;
       seen = row;
-      form.writerClicked();
+      form.writerClicked(row);
     };
     const chosenChanged = guarded(() => {
       if (list.selectedIndex < 0) list.selectedIndex = seen;
@@ -114,23 +110,88 @@
     });
     list.addEventListener('input', chosenChanged);
     list.addEventListener('change', chosenChanged);
+    // A browser fires those only when the choice differs from the one it last
+    // reported, and a choice made here from script is not one it reported: a
+    // key back to that row would say nothing. Every key's choice is compared
+    // with the form's instead, once the browser has made it.
+    list.addEventListener('keydown', () => setTimeout(chosenChanged, 0));
+    list.addEventListener('keyup', chosenChanged);
+
+    // The left button works the list as the classic list box, not as the
+    // browser's (which clicks at the release, and only inside the list): a
+    // press chooses the row under it and clicks it at once if the choice
+    // changed; while the button is held the choice follows the pointer, a
+    // row at a time past the list's edges, and clicks nothing; the release,
+    // wherever it is, clicks the chosen row unless the press clicked it. A
+    // double click's second press is no new click. Ctrl takes nothing away.
+    let held = null;
+    const rowAt = (event) => {
+      const row = event.target.closest ? event.target.closest('option') : null;
+      return row && row.parentElement === list ? row.index : -1;
+    };
     list.addEventListener('mousedown', guarded((event) => {
-      chosenAtPress = event.button === 0 && event.detail === 1 ? seen : -1;
-      // Ctrl+click would take the choice away: it chooses a row as a plain
-      // click does.
-      if (event.button === 0 && (event.ctrlKey || event.metaKey)) {
-        event.preventDefault();
-        list.focus();
-        const row = rowAt(event);
-        if (row >= 0 && row !== seen) choose(row);
-      }
-    }));
-    list.addEventListener('click', guarded((event) => {
       const row = rowAt(event);
-      const pressed = chosenAtPress;
-      chosenAtPress = -1;
-      if (event.button !== 0 || event.detail !== 1 || row < 0) return;
-      if (row === pressed && row === list.selectedIndex) choose(row);
+      if (row < 0) return;
+      // The right and the middle button choose nothing.
+      event.preventDefault();
+      list.focus();
+      if (event.button !== 0) return;
+      const pressed = row !== seen;
+      if (pressed) choose(row);
+      held = { clicked: pressed || event.detail > 1 ? row : -1 };
+    }));
+    const follow = (y) => {
+      const rows = list.options;
+      const first = rows[0].getBoundingClientRect();
+      const top = list.getBoundingClientRect().top + list.clientTop;
+      const bottom = top + list.clientHeight;
+      const at = (where) => Math.floor((where - first.top) / first.height);
+      const row = y < top ? at(top) - 1 : y >= bottom ? at(bottom - 1) + 1 : at(y);
+      const to = Math.max(0, Math.min(rows.length - 1, row));
+      if (to === list.selectedIndex) return;
+      list.selectedIndex = to;
+      rows[to].scrollIntoView({ block: 'nearest' });
+    };
+    const release = () => {
+      const { clicked } = held;
+      held = null;
+      if (list.selectedIndex >= 0 && list.selectedIndex !== clicked) choose(list.selectedIndex);
+    };
+    window.addEventListener('mousemove', guarded((event) => {
+      if (!held) return;
+      // Released where the page never heard it.
+      if ((event.buttons & 1) === 0) release();
+      else follow(event.clientY);
+    }), true);
+    // A press the page left to the browser (on the list's edge, say) may have
+    // changed the choice too, and the browser says so only when it differs
+    // from the choice it last reported: at every release the choice is
+    // compared with the form's.
+    window.addEventListener('mouseup', guarded((event) => {
+      if (held && event.button === 0) release();
+      else if (!held) chosenChanged();
+    }), true);
+    window.addEventListener('blur', guarded(() => { if (held) release(); }));
+
+    // A finger's tap is the press and the release on one row, one Click
+    // either way; a touch that scrolls the list chooses nothing. Browsers
+    // differ in what else a tap on a list makes (mouse events or none):
+    // those are left out.
+    let tapped = -1;
+    list.addEventListener('pointerdown', guarded((event) => {
+      if (event.pointerType !== 'touch') return;
+      event.preventDefault();
+      const first = list.options[0].getBoundingClientRect();
+      const row = Math.floor((event.clientY - first.top) / first.height);
+      tapped = row >= 0 && row < list.options.length ? row : -1;
+    }));
+    list.addEventListener('pointercancel', () => { tapped = -1; });
+    list.addEventListener('pointerup', guarded((event) => {
+      if (event.pointerType !== 'touch' || tapped < 0) return;
+      const row = tapped;
+      tapped = -1;
+      list.focus();
+      choose(row);
     }));
     list.addEventListener('keydown', guarded((event) => {
       // Shift+Tab goes to the periods' stop: the checked one, else the

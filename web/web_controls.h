@@ -26,8 +26,8 @@ public:
     // The user clicked period `option` (the browser has checked it already),
     // also the checked one, or pressed a key that counts as such a click.
     void PeriodClicked(Index option);
-    // The user chose a writer, or clicked the writer chosen already.
-    void WriterClicked(Index list);
+    // The user chose writer `row`, or clicked the writer chosen already.
+    void WriterClicked(Index list, Index row);
 
     Index ListCount(Index list) const override;
     std::string List(Index list, Index row) const override;

@@ -1,6 +1,7 @@
 #ifndef MORVALEN_WINDOW_PERIOD_BUTTON_H
 #define MORVALEN_WINDOW_PERIOD_BUTTON_H
 
+#include <QPointer>
 #include <QRadioButton>
 
 class QButtonGroup;
@@ -12,7 +13,7 @@ namespace morvalen {
 // option buttons: the group is one keyboard stop, at its checked button, and
 // an arrow key moves the check to the next or the previous button, round
 // from the last to the first and back, which raises that button's Click as a
-// click on it does.
+// click on it does. Only the left button presses it, or takes the focus to it.
 class PeriodButton final : public QRadioButton {
 public:
     explicit PeriodButton(const QString& text, QWidget* parent = nullptr);
@@ -23,9 +24,16 @@ protected:
     // as Up and Down do.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // The focus mark on the bar's edge stands for the style's faint focus
     // rectangle around the caption.
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Qt gives the focus for a press of any button before the press arrives:
+    // where it was, for a right or middle press to give it back.
+    QPointer<QWidget> focusBefore_;
+    bool focusedByPress_ = false;
 };
 
 // Makes the group's checked button, else its first, the one that Tab and

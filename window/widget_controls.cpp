@@ -8,6 +8,7 @@
 
 #include "catalogue.h"
 #include "morvalen.h"
+#include "writer_list.h"
 
 namespace morvalen {
 
@@ -20,12 +21,14 @@ WidgetControls::WidgetControls(Morvalen& window)
     // does; a handler's check from code raises its Click in SetValue.
     connect(window_.Option1Group(), &QButtonGroup::idClicked, this,
             [this](int id) { clicks_.RaisePeriodClick(static_cast<Index>(id)); });
-    // A new choice in the list, by mouse or key, and a mouse click on the
-    // writer who is chosen already.
-    connect(window_.List1(kNames), &QListWidget::itemSelectionChanged, this,
-            [this] { RaiseListClick(kNames); });
-    connect(window_.List1(kNames), &WriterList::chosenRowClicked, this,
-            [this] { RaiseListClick(kNames); });
+    // A new choice in the list, by key or at a mouse press, and the release
+    // that ends a press in it; the choices a held button makes between them
+    // click nothing.
+    WriterList* list = window_.List1(kNames);
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+        if (!list->following()) RaiseListClick(kNames);
+    });
+    connect(list, &WriterList::choiceReleased, this, [this] { RaiseListClick(kNames); });
 }
 
 WidgetControls::~WidgetControls() = default;

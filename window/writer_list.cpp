@@ -36,26 +36,34 @@ QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelInd
 // press, nor their release, nor their double click chooses a row.
 void WriterList::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QModelIndex pressed = indexAt(event->position().toPoint());
-    pressedChosen_ = selectionModel()->isSelected(pressed) ? QPersistentModelIndex(pressed)
-                                                           : QPersistentModelIndex();
+    const QModelIndex before = Chosen();
     QListWidget::mousePressEvent(event);
+    const QModelIndex after = Chosen();
+    clickedAtPress_ = after != before ? QPersistentModelIndex(after) : QPersistentModelIndex();
+    following_ = true;
 }
 
+// Qt presses anew only when the second click lands on another row.
 void WriterList::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    pressedChosen_ = QPersistentModelIndex();
     QListWidget::mouseDoubleClickEvent(event);
+    clickedAtPress_ = QPersistentModelIndex(Chosen());
+    following_ = true;
 }
 
 void WriterList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPersistentModelIndex pressed = pressedChosen_;
-    pressedChosen_ = QPersistentModelIndex();
+    const bool pressed = following_;
+    following_ = false;
     QListWidget::mouseReleaseEvent(event);
-    if (pressed.isValid() && indexAt(event->position().toPoint()) == pressed &&
-        selectionModel()->isSelected(pressed))
-        emit chosenRowClicked();
+    const QModelIndex chosen = Chosen();
+    if (pressed && chosen.isValid() && chosen != clickedAtPress_) emit choiceReleased();
+    clickedAtPress_ = QPersistentModelIndex();
+}
+
+QModelIndex WriterList::Chosen() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
 }
 
 QModelIndex WriterList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -8,6 +8,12 @@ namespace morvalen {
 
 // A single-choice list that keys and clicks drive as a desktop's list box:
 // - the left mouse button chooses a row; the right and the middle do not;
+// - a press chooses the row under it, and the list's Click comes at once when
+//   the choice changed; while the button is held the choice follows the
+//   pointer and clicks nothing; the release, wherever it is, gives the chosen
+//   row its Click unless the press gave it that row's already (the classic
+//   list box's timing, so a plain click is one Click and a drag ends in the
+//   row it chose);
 // - once a row is chosen, one always is: Ctrl+click and Ctrl+Space on the
 //   chosen row, or a click below the last row, leave the choice as it is;
 // - the chosen row is the current row, however it was chosen (from code, or
@@ -22,11 +28,16 @@ class WriterList final : public QListWidget {
 public:
     explicit WriterList(QWidget* parent = nullptr);
 
+    // The left button is held after a press in the list: choices made now
+    // click nothing until it is released.
+    bool following() const { return following_; }
+
 signals:
-    // A mouse click on the row that was chosen already: the choice does not
-    // change, yet the user clicked a writer. (A double click's second click
+    // The left button released after a press in the list, wherever the
+    // pointer is, with a chosen row the press did not click: a drag's last
+    // row, or the row that was chosen already. (A double click's second press
     // is no new choice, and keys that change nothing say nothing.)
-    void chosenRowClicked();
+    void choiceReleased();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -42,8 +53,11 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    // The chosen row a left-button press landed on, until its release.
-    QPersistentModelIndex pressedChosen_;
+    QModelIndex Chosen() const;
+
+    bool following_ = false;
+    // The row the press clicked, if its choice changed, until the release.
+    QPersistentModelIndex clickedAtPress_;
 };
 
 }  // namespace morvalen

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   clickPeriod, clickWriter, closeBrowser, lastRowOf, look, openPage, periodOf, pressLetter,
-  reportText, rowPoint, settle, shown, taskText, typed,
+  readBehaviour, reportText, rowPoint, settle, shown, taskText, typed,
 } from './harness.mjs';
 
 const nothing = -1;
@@ -13,13 +13,13 @@ const nothing = -1;
 let browser;
 
 // `launch` starts the browser; `name` says which in each test's name;
-// `known` maps a case's name to why that browser still fails it.
-export function clickTests(launch, name, known = {}) {
+// `known` says why that browser still fails a row of the table, if it does.
+export function clickTests(launch, name, known = () => undefined) {
   before(async () => { browser = await launch(); });
   after(() => closeBrowser(browser));
 
-  async function fresh() {
-    const opened = await openPage(browser);
+  async function fresh(options = {}) {
+    const opened = await openPage(browser, options);
     return opened.page;
   }
 
@@ -113,60 +113,6 @@ export function clickTests(launch, name, known = {}) {
     }
   });
 
-  describe(`${name}: clicks on the chosen writer`, () => {
-    const cases = [
-      ['click on the writer a period click chose', 'period 3', 'click', 1],
-      ['click on the writer clicked before', 'writer 20', 'click', 1],
-      ['Ctrl+click on the chosen writer', 'writer 20', 'ctrl-click', 1],
-      ['double click on a new writer: one click', 'period 3', 'double-click', 1],
-      ['Up on the first row changes nothing', 'writer 0', 'Up', 0],
-      ['Home on the first row changes nothing', 'writer 0', 'Home', 0],
-    ];
-    for (const [name, beforeAction, action, writes] of cases) {
-      test(name, async () => {
-        const page = await fresh();
-        const number = Number(beforeAction.split(' ')[1]);
-        let row = number;
-        if (beforeAction.startsWith('period')) {
-          await clickPeriod(page, number);
-          row = lastRowOf(number);
-        } else {
-          await clickWriter(page, number);
-        }
-        await page.focus('#List1_0');
-        if (action === 'double-click') row = 20;  // of period 1, not the chosen one
-        const point = await rowPoint(page, row);
-        const before = await shown(page);
-        if (action === 'click') await page.mouse.click(point.x, point.y);
-        if (action === 'ctrl-click') {
-          await page.keyboard.down('Control');
-          await page.mouse.click(point.x, point.y);
-          await page.keyboard.up('Control');
-        }
-        if (action === 'double-click') await page.mouse.click(point.x, point.y, { count: 2 });
-        if (action === 'Up') await page.keyboard.press('ArrowUp');
-        if (action === 'Home') await page.keyboard.press('Home');
-        assert.equal(await shown(page) - before, writes, 'reports shown');
-        await verifyShows(page, periodOf(row), row);
-        await page.close();
-      });
-    }
-
-    for (const action of ['Ctrl+click', 'Ctrl+Space']) {
-      test(`${action} on the chosen row leaves it chosen`, async () => {
-        const page = await fresh();
-        await clickWriter(page, 51);
-        await page.focus('#List1_0');
-        await page.keyboard.down('Control');
-        if (action === 'Ctrl+click') await clickWriter(page, 51);
-        else await page.keyboard.press(' ');
-        await page.keyboard.up('Control');
-        await verifyShows(page, 2, 51);
-        await page.close();
-      });
-    }
-  });
-
   // Tab from the report to the list: the periods are one stop.
   async function tabIntoList(page) {
     for (let presses = 0; presses < 8; ++presses) {
@@ -176,145 +122,115 @@ export function clickTests(launch, name, known = {}) {
     assert.fail('Tab never reached the list');
   }
 
-  describe(`${name}: keys in the list`, () => {
-    const cases = [
-      ['Down', 20, 'ArrowDown', 21],
-      ['Up', 20, 'ArrowUp', 19],
-      ['Up at the top stays', 0, 'ArrowUp', 0],
-      ['Home', 20, 'Home', 0],
-      ['End', 20, 'End', 51],
-      ['Page Down', 0, 'PageDown', -1],
-      ['Page Up', 51, 'PageUp', -1],
-      ['first letter Х', 0, 'Х', 49],
-      ['first letter Ч', 0, 'Ч', 51],
-      ['first letter Д', 0, 'Д', 10],
-      ['first letter again moves on', 10, 'Д', 11],
-      ['nothing chosen, Home', nothing, 'Home', 0],
-      ['nothing chosen, Up', nothing, 'ArrowUp', 0],
-      ['nothing chosen, Down', nothing, 'ArrowDown', 1],
-      ['nothing chosen, End', nothing, 'End', 51],
-      ['nothing chosen, first letter', nothing, 'Ч', 51],
-      ['nothing chosen, Space', nothing, ' ', 0],
-    ];
-    for (const [name, startRow, key, expected] of cases) {
-      test(name, async () => {
-        const page = await fresh();
-        if (startRow === nothing) {
-          await tabIntoList(page);
-        } else {
-          await clickWriter(page, startRow);
-          await page.focus('#List1_0');
-        }
-        if (key.length === 1 && key !== ' ') await pressLetter(page, key);
-        else await page.keyboard.press(key);
-        await settle(page);
-        const { row } = await look(page);
-        if (expected >= 0) assert.equal(row, expected);
-        else assert.ok(row >= 0 && row !== startRow, `row ${row} after ${key} from ${startRow}`);
-        await verifyShows(page, periodOf(row), row);
-        await page.close();
-      });
-    }
+  const keys = {
+    Down: 'ArrowDown', Up: 'ArrowUp', Left: 'ArrowLeft', Right: 'ArrowRight', Home: 'Home',
+    End: 'End', PageDown: 'PageDown', PageUp: 'PageUp', Space: ' ', Tab: 'Tab',
+  };
 
-    test('tabbing into the list chooses nothing; Space then chooses the first row', async () => {
-      const page = await fresh();
+  async function withKey(page, key, action) {
+    await page.keyboard.down(key);
+    await action();
+    await page.keyboard.up(key);
+  }
+
+  // One step of the behaviour table (tests/data/behaviour.tsv) done as a
+  // user does it.
+  async function step(page, text) {
+    const words = text.split(' ');
+    const number = Number(words.at(-1));
+    if (words[0] === 'key') {
+      const key = text.slice(4);
+      if (key === 'Ctrl+Space') await withKey(page, 'Control', () => page.keyboard.press(' '));
+      else if (key === 'Shift+Tab') await withKey(page, 'Shift', () => page.keyboard.press('Tab'));
+      else if (keys[key]) await page.keyboard.press(keys[key]);
+      else if ([...key].length === 1) await pressLetter(page, key);
+      else assert.fail(`no such key: ${text}`);
+    } else if (text === 'tab to list') {
       await tabIntoList(page);
-      await verifyShows(page, nothing, nothing);
-      await page.keyboard.press(' ');
-      await verifyShows(page, periodOf(0), 0);
-      await page.close();
-    });
-
-    test('Space on the chosen row changes nothing', async () => {
-      const page = await fresh();
-      await clickWriter(page, 20);
-      await page.focus('#List1_0');
-      const before = await shown(page);
-      await page.keyboard.press(' ');
-      assert.equal(await shown(page), before);
-      await verifyShows(page, 1, 20);
-      await page.close();
-    });
-  });
-
-  describe(`${name}: keys on the periods`, () => {
-    const cases = [
-      ['Space on an unchecked period', nothing, 2, ' ', 2],
-      ['Space on the checked period', 1, 1, ' ', 1],
-      ['Down from the checked period', 1, 1, 'ArrowDown', 2],
-      ['Up from the checked period', 3, 3, 'ArrowUp', 2],
-      ['Right from the checked period', 0, 0, 'ArrowRight', 1],
-      ['Left from the checked period', 2, 2, 'ArrowLeft', 1],
-    ];
-    for (const [name, checkedBefore, focused, key, expected] of cases) {
-      test(name, async () => {
-        const page = await fresh();
-        if (checkedBefore !== nothing) {
-          await clickPeriod(page, checkedBefore);
-          await clickWriter(page, 0);  // a writer who is nobody's last, so the key's choice shows
-          await clickPeriod(page, checkedBefore);
-          await clickWriter(page, checkedBefore === 1 ? 20 : checkedBefore === 3 ? 4 : checkedBefore === 2 ? 7 : 6);
-        }
-        await page.focus(`#Option1_${focused}`);
-        const before = await shown(page);
-        await page.keyboard.press(key);
-        await verifyShows(page, expected, lastRowOf(expected));
-        assert.equal(await shown(page) - before, 1, 'one key, one report shown');
-        await page.close();
-      });
-    }
-
-    test('the arrows stop at the first and the last period', async () => {
-      const page = await fresh();
-      for (const [period, key] of [[0, 'ArrowUp'], [3, 'ArrowDown']]) {
-        await clickPeriod(page, period);
-        await page.focus(`#Option1_${period}`);
-        const before = await shown(page);
-        await page.keyboard.press(key);
-        assert.equal(await shown(page), before);
-        await verifyShows(page, period, lastRowOf(period));
-        assert.equal(await page.evaluate(() => document.activeElement.id), `Option1_${period}`);
+    } else if (words[0] === 'focus') {
+      await page.focus({ report: '#Text1_0', list: '#List1_0' }[words[1]] || `#Option1_${number}`);
+    } else if (words[0] === 'drag') {
+      // "drag writer A [to writer B]... [and] [out]": the left button held
+      // from A's middle over each B's, released there or beside the list.
+      let at = await rowPoint(page, Number(words[2]), 'start');
+      await page.mouse.move(at.x, at.y);
+      await page.mouse.down();
+      for (let k = 3; k + 2 < words.length && words[k] === 'to'; k += 3) {
+        at = await page.evaluate((r) => {
+          const box = document.getElementById('List1_0').options[r].getBoundingClientRect();
+          return { x: box.left + Math.min(box.width / 2, 60), y: box.top + box.height / 2 };
+        }, Number(words[k + 2]));
+        await page.mouse.move(at.x, at.y);
       }
-      await page.close();
-    });
+      if (words.at(-1) === 'out') {
+        const right = await page.evaluate(() => document.getElementById('List1_0').getBoundingClientRect().right);
+        at = { x: right + 40, y: at.y };
+        await page.mouse.move(at.x, at.y);
+      }
+      await page.mouse.up();
+    } else if (words[0] === 'tap') {
+      const point = words[1] === 'period'
+        ? await page.evaluate((k) => {
+          const bar = document.getElementById(`Option1_${k}_bar`).getBoundingClientRect();
+          return { x: bar.left + bar.width / 2, y: bar.top + bar.height / 2 };
+        }, number)
+        : await rowPoint(page, number);
+      await page.touchscreen.tap(point.x, point.y);
+    } else if (words.includes('period')) {
+      const button = ['right', 'middle'].includes(words[0]) ? words[0] : 'left';
+      await clickPeriod(page, number, null, { button });
+    } else if (words.includes('writer')) {
+      const button = ['right', 'middle'].includes(words[0]) ? words[0] : 'left';
+      const count = words.includes('double') ? 2 : 1;
+      const point = await rowPoint(page, number);
+      const click = () => page.mouse.click(point.x, point.y, { button, count });
+      if (words[0] === 'ctrl') await withKey(page, 'Control', click);
+      else await click();
+    } else {
+      assert.fail(`no such step: ${text}`);
+    }
+    await settle(page);
+  }
 
-    test('with no period checked the arrows move the focus only', async () => {
-      const page = await fresh();
-      await page.focus('#Option1_1');
-      await page.keyboard.press('ArrowDown');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'Option1_2');
-      await verifyShows(page, nothing, nothing);
-      await page.close();
-    });
-  });
+  const focusNames = { Text1_0: 'report', List1_0: 'list' };
+  describe(`${name}: the behaviour table`, () => {
+    for (const row of readBehaviour('page')) {
+      test(row.case, { todo: known(row) }, async () => {
+        const page = await fresh({ touch: `${row.before} ${row.action}`.includes('tap ') });
+        assert.equal((await look(page)).focus, 'Text1_0');
+        if (row.before !== '-') for (const text of row.before.split('; ')) await step(page, text);
+        const rowBefore = (await look(page)).row;
+        const before = await shown(page);
+        for (const text of row.action.split('; ')) await step(page, text);
+        const reports = await shown(page) - before;
 
-  describe(`${name}: focus`, () => {
-    for (const [name, checked] of [['no period checked: the first takes the focus', nothing],
-      ['period 2 checked: it takes the focus', 2]]) {
-      test(`Tab order report, periods, list: ${name}`, { todo: known[`Tab order: ${name}`] }, async () => {
-        const page = await fresh();
-        if (checked !== nothing) {
-          await clickPeriod(page, checked);
-          await page.focus('#Text1_0');
+        const seen = await look(page);
+        let period = nothing;
+        if (row.period === 'writer') {
+          assert.ok(seen.row >= 0, 'a writer is chosen');
+          period = periodOf(seen.row);
+        } else if (row.period !== '-') {
+          period = Number(row.period);
         }
-        const stop = `Option1_${Math.max(checked, 0)}`;
-        const focus = () => page.evaluate(() => document.activeElement.id);
-        assert.equal(await focus(), 'Text1_0');
-        await page.keyboard.press('Tab');
-        assert.equal(await focus(), stop);
-        await page.keyboard.press('Tab');
-        assert.equal(await focus(), 'List1_0');
-        await page.keyboard.down('Shift');
-        await page.keyboard.press('Tab');
-        assert.equal(await focus(), stop);
-        await page.keyboard.press('Tab');
-        assert.equal(await focus(), 'Text1_0');
-        await page.keyboard.up('Shift');
-        if (checked === nothing) await verifyShows(page, nothing, nothing);
+        let expectedRow = nothing;
+        if (row.row === 'last') expectedRow = lastRowOf(period);
+        else if (row.row === 'moved') {
+          assert.ok(seen.row >= 0 && seen.row !== rowBefore, `the choice moved from ${rowBefore}`);
+          expectedRow = seen.row;
+        } else if (row.row !== '-') expectedRow = Number(row.row);
+        await verifyShows(page, period, expectedRow);
+        assert.equal(reports, Number(row.reports), 'reports shown');
+        if (row.focus !== '*') {
+          const focus = focusNames[seen.focus] || (/^Option1_(\d)$/.exec(seen.focus || '') || [])[1];
+          const named = focus === undefined ? 'outside' : /^\d$/.test(focus) ? `period ${focus}` : focus;
+          assert.equal(named, row.focus, 'the focus');
+        }
         await page.close();
       });
     }
+  });
 
+  describe(`${name}: the report`, () => {
     test('the report cannot be typed into, but can be selected and scrolled', async () => {
       const page = await fresh();
       await clickPeriod(page, 0);

@@ -94,9 +94,13 @@ function openForm() {
   document.getElementById = (id) => ids.get(id) ?? null;
   document.createElement = (tag) => (tag === 'option' ? new Option(document, tag) : new Element(document, tag));
 
+  // The window hears the mouse's releases, wherever they are.
+  const events = new Element(document, 'window');
   const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
-    location: { href: 'file:///morvalen.html' }, addEventListener() {}, devicePixelRatio: 1,
-    matchMedia: () => ({ matches: false }), ResizeObserver: class { observe() {} } };
+    location: { href: 'file:///morvalen.html' }, devicePixelRatio: 1,
+    matchMedia: () => ({ matches: false }), ResizeObserver: class { observe() {} },
+    addEventListener: (type, listener) => events.addEventListener(type, listener),
+    dispatch: (type, fields) => events.dispatch(type, fields) };
   window.self = window;
   window.window = window;
   vm.createContext(window);
@@ -120,18 +124,16 @@ function clickPeriod(form, period) {
   radio.dispatch('click');
 }
 
-// A mouse click on a row: pressed, chosen, released, clicked.
-function clickWriter(form, row) {
+// A mouse click on a row: pressed, and released, which the window hears.
+// The page's script chooses the row itself: the browser's own choice at the
+// press is prevented.
+function clickWriter(form, row, detail = 1) {
   const list = form.element('List1_0');
   const option = list.options[row];
-  list.dispatch('mousedown', { target: option });
-  const changed = list.selectedIndex !== row;
-  list.selectedIndex = row;
-  if (changed) {
-    list.dispatch('input', { target: option });
-    list.dispatch('change', { target: option });
-  }
-  list.dispatch('click', { target: option });
+  const press = list.dispatch('mousedown', { target: option, detail });
+  assert.equal(press.defaultPrevented, true);
+  form.window.dispatch('mouseup', { target: option, detail });
+  list.dispatch('click', { target: option, detail });
 }
 
 function verifyShows(form, period, row) {
@@ -200,9 +202,7 @@ describe('the core in Node', () => {
 
     writes = box.writes;
     clickWriter(form, 20);
-    const list = form.element('List1_0');
-    list.dispatch('mousedown', { target: list.options[20], detail: 2 });
-    list.dispatch('click', { target: list.options[20], detail: 2 });
+    clickWriter(form, 20, 2);
     assert.equal(box.writes - writes, 1);
     verifyShows(form, 1, 20);
   });
@@ -227,6 +227,20 @@ describe('the core in Node', () => {
     list.dispatch('change');
     assert.equal(box.writes, writes);
     verifyShows(form, 2, 7);
+  });
+
+  test('after the page\'s script changes the controls, the form reads them back and clicks from there', async () => {
+    const form = await started();
+    clickPeriod(form, 2);
+    // The script clears the form, as a page shown anew may.
+    form.element('List1_0').selectedIndex = -1;
+    for (let k = 0; k < 4; ++k) form.element(`Option1_${k}`).checked = false;
+    form.window.morvalen.readBack();
+    // Row 21 is of period 2, checked before: the form must check it again.
+    clickWriter(form, 21);
+    verifyShows(form, 2, 21);
+    clickPeriod(form, 2);
+    verifyShows(form, 2, lastRowOf(2));
   });
 
   test('a page without one of its controls stops with a message naming it', async () => {

@@ -47,6 +47,27 @@ export const periodOf = (row) => typed.writers[row].period;
 export const lastRowOf = (period) =>
   typed.writers.map((w, row) => (w.period === period ? row : -1)).reduce((a, b) => Math.max(a, b));
 
+// tests/data/behaviour.tsv, as tests/test_window_input.cpp reads it: the
+// rows for both editions and for `edition`'s.
+export function readBehaviour(edition) {
+  let header = null;
+  const rows = [];
+  for (const line of readFileSync(join(root, 'tests', 'data', 'behaviour.tsv'), 'utf8').split('\n')) {
+    if (line === '' || line.startsWith('#')) continue;
+    const fields = line.split('\t');
+    if (!header) {
+      header = fields;
+      continue;
+    }
+    if (fields.length !== header.length) throw new Error(`behaviour.tsv: ${line}`);
+    const row = Object.fromEntries(header.map((name, k) => [name, fields[k]]));
+    if (!['both', 'desktop', 'page'].includes(row.edition)) throw new Error(`behaviour.tsv: ${line}`);
+    if (row.edition === 'both' || row.edition === edition) rows.push(row);
+  }
+  if (rows.length === 0) throw new Error('behaviour.tsv has no rows');
+  return rows;
+}
+
 // window/design.h: the caption, the colours and the boxes in twips.
 function readDesign() {
   const text = readFileSync(join(root, 'window', 'design.h'), 'utf8');
@@ -128,7 +149,7 @@ export async function closeBrowser(browser) {
 // Opens the page with the network off and waits until the form has started.
 // Every request the page makes is kept in `requests`; so is every report the
 // page shows, counted in `shown()`.
-export async function openPage(browser, { width = 461, height = 351, mobile = false } = {}) {
+export async function openPage(browser, { width = 461, height = 351, mobile = false, touch = false } = {}) {
   const page = await browser.newPage();
   const requests = [];
   const problems = [];
@@ -137,7 +158,7 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
   });
-  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile, deviceScaleFactor: 1 });
+  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile || touch, deviceScaleFactor: 1 });
   // Firefox's driver cannot switch the network off; the page's own test in
   // Chromium proves it needs none.
   if (!browser.firefox) await page.setOfflineMode(true);
@@ -209,13 +230,13 @@ export async function clickPeriod(page, period, x = null, options = {}) {
 
 // Shows the row in the list and returns where to click it, after checking
 // that the row is the element under that point.
-export async function rowPoint(page, row) {
+export async function rowPoint(page, row, block = 'nearest') {
   // A list that has just scrolled can still be hit where the row was: the
   // row must be under its own centre before it is clicked.
   for (let tries = 0; tries < 20; ++tries) {
-    await page.evaluate((r) => {
-      document.getElementById('List1_0').options[r].scrollIntoView({ block: 'nearest' });
-    }, row);
+    await page.evaluate((r, b) => {
+      document.getElementById('List1_0').options[r].scrollIntoView({ block: b });
+    }, row, block);
     await settle(page);
     const point = await page.evaluate((r) => {
       const option = document.getElementById('List1_0').options[r];

@@ -9,11 +9,14 @@ import { inPageContrast, inPageCutTexts } from './looks.mjs';
 import { launchWebKit } from './webkit.mjs';
 
 // Through WebKit's driver, Shift+Tab comes to the page as the key
-// "Unidentified", and Tab from the report passes the checked period by.
+// "Unidentified", Tab from the report passes the checked period by, and
+// there is no touch screen.
 const driverTab = 'WebKitGTK through WebDriver: Shift+Tab is the key "Unidentified"; Tab passes the checked period by';
-clickTests(launchWebKit, 'WebKit', {
-  'Tab order: no period checked: the first takes the focus': driverTab,
-  'Tab order: period 2 checked: it takes the focus': driverTab,
+clickTests(launchWebKit, 'WebKit', (row) => {
+  const steps = `${row.before} ${row.action}`;
+  if (steps.includes('tap ')) return 'WebKitGTK\'s WebDriver server has no touch input';
+  if (/key (Shift\+)?Tab/.test(steps)) return driverTab;
+  return undefined;
 });
 
 describe('WebKit: the look', () => {
