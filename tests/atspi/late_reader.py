@@ -19,8 +19,8 @@ import time
 import pyatspi
 from gi.repository import Gio, GLib
 
-from screen_reader import (START_SECONDS, check, children, has, main_within, run_program,
-                           wait_for)
+from screen_reader import (START_SECONDS, check, has, main_within, run_program, wait_for,
+                           wait_for_program)
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from x11 import find_window  # noqa: E402
@@ -61,16 +61,7 @@ def run(program):
             d.close()
         time.sleep(1)
         screen_reader_on(True)
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def find_app():
-            check(process.poll() is None, f"the program ended with status {process.returncode}")
-            for app in children(desktop):
-                if app is not None and app.get_process_id() == process.pid:
-                    return app
-            return None
-
-        app = wait_for("the program on the accessibility bus", find_app, START_SECONDS)
+        app = wait_for_program(process)
         wait_for("its window, showing", lambda: app.childCount and
                  has(app.getChildAtIndex(0), pyatspi.STATE_SHOWING), START_SECONDS)
         print(f"--- found by the screen reader that came later: {app.name}, "

@@ -135,6 +135,20 @@ def wait_for(what, probe, seconds=STEP_SECONDS):
         time.sleep(0.05)
 
 
+def wait_for_program(process):
+    """The started program's application on the accessibility bus, once it is there."""
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def find_app():
+        check(process.poll() is None, f"the program ended with status {process.returncode}")
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == process.pid:
+                return app
+        return None
+
+    return wait_for("the program on the accessibility bus", find_app, START_SECONDS)
+
+
 def states(acc):
     return sorted(pyatspi.stateToString(s) for s in acc.getState().getStates())
 
@@ -342,16 +356,7 @@ def run(program):
         env.pop(name, None)
 
     def drive(process):
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def find_app():
-            check(process.poll() is None, f"the program ended with status {process.returncode}")
-            for app in children(desktop):
-                if app is not None and app.get_process_id() == process.pid:
-                    return app
-            return None
-
-        app = wait_for("the program on the accessibility bus", find_app, START_SECONDS)
+        app = wait_for_program(process)
         frame = wait_for("its window with all its controls",
                          lambda: app.childCount and len(children(app.getChildAtIndex(0))) == 6
                          and has(app.getChildAtIndex(0), pyatspi.STATE_SHOWING)

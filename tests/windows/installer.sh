@@ -17,15 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "installer: $*" >&2; exit 1; }
 [ -f "$setup" ] || fail "no $setup; make it with cpack in the build folder (scripts/windows.sh does)"
 
-prefix=$work/prefix
-rm -rf "$work"
-"$here/prefix.sh" "$prefix" times
-export WINEPREFIX=$prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WINEPATH
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-
-folder="$prefix/drive_c/Program Files/Morvalen"
+# shellcheck source=fresh_install_prefix.sh
+source "$here/fresh_install_prefix.sh"
 menu='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Morvalen'
 links="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Morvalen"
 projector_link="$links/Голям прозорец за проектор.lnk"

@@ -32,15 +32,8 @@ echo "its shortcuts:"$'\n'"$shortcuts"
 [ "$shortcuts" = "Morvalen -> menu "$'\n'"PROJEC~1|Голям прозорец за проектор -> menu --projector" ] ||
   fail "its Shortcut table does not hold the program and the projector window, named in Bulgarian"
 
-prefix=$work/prefix
-rm -rf "$work"
-"$here/prefix.sh" "$prefix" times
-export WINEPREFIX=$prefix WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WINEPATH
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-
-folder="$prefix/drive_c/Program Files/Morvalen"
+# shellcheck source=fresh_install_prefix.sh
+source "$here/fresh_install_prefix.sh"
 key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 # Windows Installer's own record of the product, where its icon is.
 record='HKLM\Software\Classes\Installer\Products'
