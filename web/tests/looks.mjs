@@ -86,6 +86,12 @@ export const cutTexts = (page) => page.evaluate(inPageCutTexts);
 // The chosen element's contrast as Chromium or Firefox paints it.
 export async function contrastOf(page, selector) {
   const element = await page.$(selector);
+  // In sight first: a focus just moved may still be scrolling the page, and
+  // a picture taken meanwhile shows nothing of the element.
+  await element.evaluate(async (e) => {
+    e.scrollIntoView({ block: 'nearest' });
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  });
   const png = await element.screenshot({ encoding: 'base64' });
   const { ratio: found } = await page.evaluate(inPageContrast, png);
   return found;
