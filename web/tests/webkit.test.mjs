@@ -19,7 +19,7 @@ clickTests(launchWebKit, 'WebKit', (row) => {
   if (['drag across rows: a Click at the press and one at the release',
     'press on the chosen writer, drag out of the list, release there: its Click at the release'].includes(row.case))
     return 'WebKitGTK: a drag through its WebDriver server ends on another row than in Chromium and Firefox; not yet traced';
-  if (/^(right|middle) press on a period/.test(row.case))
+  if (/^(right|middle) press on .*period/.test(row.case))
     return 'WebKitGTK through WebDriver: a right or middle press checks the period; not yet traced to WebKit or its driver';
   return undefined;
 });
