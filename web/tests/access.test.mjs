@@ -40,12 +40,15 @@ const sideways = (page) => page.evaluate(() =>
 describe('conformance', () => {
   const sizes = [
     { width: 1280, height: 720, mobile: false },
-    { width: 360, height: 640, mobile: true },
+    { width: 360, height: 640, mobile: true, touch: true },
     { width: 768, height: 1024, mobile: true },
+    { width: 1280, height: 720, mobile: false, zoom: 200 },
   ];
   for (const size of sizes) {
-    test(`axe-core finds nothing at ${size.width} x ${size.height}: at start, after a period, after a writer`, async () => {
+    const at = `${size.width} x ${size.height}${size.zoom ? ` at ${size.zoom} %` : ''}`;
+    test(`axe-core finds nothing at ${at}: at start, after a period, after a writer`, async () => {
       const { page } = await openPage(browser, size);
+      if (size.zoom) await zoom(page, size.width, size.height, size.zoom);
       await page.evaluate(axeSource);
       const steps = [['at start', () => {}], ['after a period click', () => clickPeriod(page, 1)],
         ['after a writer click', () => clickWriter(page, 3)]];
