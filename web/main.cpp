@@ -37,11 +37,6 @@ void PeriodClicked(int option) { Controls().PeriodClicked(static_cast<Index>(opt
 
 void WriterClicked(int row) { Controls().WriterClicked(morvalen::kNames, static_cast<Index>(row)); }
 
-void ReadBack() {
-    Controls();
-    TheForm()->page.ReadBack();
-}
-
 // What the form holds, for the page's tests: the report as last written, line
 // breaks included, and the form's state; no value is null.
 val FormState() {
@@ -62,6 +57,5 @@ EMSCRIPTEN_BINDINGS(morvalen) {
     emscripten::function("start", &Start);
     emscripten::function("periodClicked", &PeriodClicked);
     emscripten::function("writerClicked", &WriterClicked);
-    emscripten::function("readBack", &ReadBack);
     emscripten::function("formState", &FormState);
 }

@@ -122,14 +122,6 @@ void Page::NoteChosen(Index list, Index row) {
     chosen_.at(static_cast<std::size_t>(list)) = row;
 }
 
-void Page::ReadBack() {
-    for (std::size_t list = 0; list < lists_.size(); ++list)
-        chosen_[list] = static_cast<Index>(lists_[list]["selectedIndex"].as<int>());
-    checked_ = -1;
-    for (std::size_t k = 0; k < options_.size(); ++k)
-        if (options_[k]["checked"].as<bool>()) checked_ = static_cast<Index>(k);
-}
-
 void Page::ShowText(std::string_view text) {
     report_.set("value", Lines(text));
     // As a new box's text shows from its start, caret and view at the top.
@@ -142,18 +134,15 @@ void Page::ShowText(std::string_view text) {
 // stays in its box to be read. Another writer of the same period changes
 // neither the period nor the report, so it is not announced.
 void Page::AnnouncePeriod() {
-    const Index checked = checked_;
-    if (checked == announced_) return;
-    announced_ = checked;
-    if (checked < 0) return;
-    const std::string code = std::to_string(checked);
+    if (checked_ == announced_) return;
+    announced_ = checked_;
+    if (checked_ < 0) return;
+    const std::string code = std::to_string(checked_);
     const auto writers =
         std::count_if(catalogue::kWriters.begin(), catalogue::kWriters.end(),
                       [&](const catalogue::Writer& writer) { return writer.code == code; });
-    const std::string line =
-        "Избран период: " +
-        std::string(catalogue::kPeriodTitles.at(static_cast<std::size_t>(checked))) + ", " +
-        std::to_string(writers) + (writers == 1 ? " творец" : " творци");
+    const std::string line = "Избран период: " + Caption(checked_) + ", " +
+                             std::to_string(writers) + (writers == 1 ? " творец" : " творци");
     // A new node each time: a reader speaks an addition to a polite region.
     val note = Document().call<val>("createElement", std::string("p"));
     note.set("textContent", line);

@@ -47,10 +47,6 @@ public:
     // The user chose it: the browser has already.
     void NoteChosen(Index list, Index row);
 
-    // Reads the choices back from the page, after its script changed them
-    // without a click.
-    void ReadBack();
-
     // Shows the report as plain lines; a new period is announced to screen
     // readers.
     void ShowText(std::string_view text);

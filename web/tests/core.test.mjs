@@ -229,20 +229,6 @@ describe('the core in Node', () => {
     verifyShows(form, 2, 7);
   });
 
-  test('after the page\'s script changes the controls, the form reads them back and clicks from there', async () => {
-    const form = await started();
-    clickPeriod(form, 2);
-    // The script clears the form, as a page shown anew may.
-    form.element('List1_0').selectedIndex = -1;
-    for (let k = 0; k < 4; ++k) form.element(`Option1_${k}`).checked = false;
-    form.window.morvalen.readBack();
-    // Row 21 is of period 2, checked before: the form must check it again.
-    clickWriter(form, 21);
-    verifyShows(form, 2, 21);
-    clickPeriod(form, 2);
-    verifyShows(form, 2, lastRowOf(2));
-  });
-
   test('a page without one of its controls stops with a message naming it', async () => {
     const form = openForm();
     const missing = form.document.getElementById;
