@@ -104,7 +104,11 @@
       seen = row;
       form.writerClicked(row);
     };
+    // While the left button holds the list, its release clicks: a key's
+    // late comparison (below) must not click the row the pointer has reached.
+    let held = null;
     const chosenChanged = guarded(() => {
+      if (held) return;
       if (list.selectedIndex < 0) list.selectedIndex = seen;
       else if (list.selectedIndex !== seen) choose(list.selectedIndex);
     });
@@ -124,7 +128,6 @@
     // row at a time past the list's edges, and clicks nothing; the release,
     // wherever it is, clicks the chosen row unless the press clicked it. A
     // double click's second press is no new click. Ctrl takes nothing away.
-    let held = null;
     const rowAt = (event) => {
       const row = event.target.closest ? event.target.closest('option') : null;
       return row && row.parentElement === list ? row.index : -1;

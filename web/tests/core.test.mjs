@@ -44,6 +44,7 @@ class Element {
   setSelectionRange() {}
   getBoundingClientRect() { return { top: 0, left: 0, width: 100, height: 18 }; }
   get clientHeight() { return 72; }
+  get clientTop() { return 0; }
 }
 
 // A list box: its rows, and the one chosen row (-1: none).
@@ -215,6 +216,29 @@ describe('the core in Node', () => {
       assert.equal(event.defaultPrevented, true, key);
       verifyShows(form, periodOf(row), row);
     }
+  });
+
+  // A key's choice is compared once the browser has made it, a moment
+  // later; a browser may run that comparison only after the next press, when
+  // the held button has moved the choice (Chromium, under load).
+  test('a key just before a drag: the drag still clicks only at the press and at the release', async () => {
+    const form = await started();
+    const list = form.element('List1_0');
+    const box = form.element('Text1_0');
+    clickWriter(form, 7);
+    const writes = box.writes;
+    list.dispatch('keydown', { key: 'ArrowRight' });
+    // Pressed on row 0 (period 1), held down to row 3 (period 2) while the
+    // key's comparison runs, and back to row 0 for the release. Rows are 18
+    // pixels tall in this stand-in.
+    list.dispatch('mousedown', { target: list.options[0] });
+    form.window.dispatch('mousemove', { buttons: 1, clientY: 3 * 18 + 9 });
+    assert.equal(list.selectedIndex, 3);
+    await new Promise((done) => setTimeout(done, 0));
+    form.window.dispatch('mousemove', { buttons: 1, clientY: 9 });
+    form.window.dispatch('mouseup', { target: list.options[0] });
+    verifyShows(form, periodOf(0), 0);
+    assert.equal(box.writes - writes, 1, 'one Click, at the press');
   });
 
   test('a list that loses its choice gets it back, with no click', async () => {
