@@ -67,8 +67,7 @@ Page::Page()
     : options_(Options("")),
       lists_{ById("List1_0"), ById("List1_1")},
       report_(ById("Text1_0")),
-      announcement_(ById("announcement")),
-      nearest_(val::object()) {
+      announcement_(ById("announcement")) {
     std::array<val, 4> captions = Options("_caption");
     for (std::size_t k = 0; k < options_.size(); ++k) {
         captions_[k] = catalogue::kPeriodTitles[k];
@@ -78,7 +77,6 @@ Page::Page()
     rows_[kNames] = FillList(lists_[kNames], true);
     rows_[kCodes] = FillList(lists_[kCodes], false);
     report_.set("value", Lines(catalogue::kTaskText));
-    nearest_.set("block", std::string("nearest"));
 }
 
 void Page::CheckBox(Index index) {
@@ -113,7 +111,6 @@ Index Page::Chosen(Index list) const { return chosen_.at(static_cast<std::size_t
 void Page::Choose(Index list, Index row) {
     val& widget = lists_.at(static_cast<std::size_t>(list));
     widget.set("selectedIndex", row);
-    widget["options"][row].call<void>("scrollIntoView", nearest_);
     chosen_.at(static_cast<std::size_t>(list)) = row;
 }
 
@@ -124,9 +121,9 @@ void Page::NoteChosen(Index list, Index row) {
 
 void Page::ShowText(std::string_view text) {
     report_.set("value", Lines(text));
-    // As a new box's text shows from its start, caret and view at the top.
+    // As a new box's text shows from its start: the caret at the top (the
+    // page's script brings the view there before the next frame).
     report_.call<void>("setSelectionRange", 0, 0);
-    report_.set("scrollTop", 0);
     AnnouncePeriod();
 }
 

@@ -42,7 +42,7 @@ public:
     Index ListCount(Index list) const;
     const std::string& Row(Index list, Index row) const;
     Index Chosen(Index list) const;
-    // Chooses the row from code and scrolls it into sight.
+    // Chooses the row from code; the page's script brings it into sight.
     void Choose(Index list, Index row);
     // The user chose it: the browser has already.
     void NoteChosen(Index list, Index row);
@@ -58,7 +58,6 @@ private:
     std::array<emscripten::val, 2> lists_;
     emscripten::val report_;
     emscripten::val announcement_;
-    emscripten::val nearest_;
 
     std::array<std::string, 4> captions_;
     std::array<std::vector<std::string>, 2> rows_;

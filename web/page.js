@@ -46,12 +46,28 @@
     const list = document.getElementById('List1_0');
     const report = document.getElementById('Text1_0');
     const plain = (event) => !event.ctrlKey && !event.altKey && !event.metaKey;
+    // After a click the chosen writer is in sight and the report shows from
+    // its start, as the desktop's controls scroll themselves. Both wait for
+    // the next frame: done at once, each would make the browser lay out the
+    // page in the middle of the click, and again for the frame.
+    let revealing = false;
+    const reveal = () => {
+      if (revealing) return;
+      revealing = true;
+      requestAnimationFrame(guarded(() => {
+        revealing = false;
+        if (list.selectedIndex >= 0) list.options[list.selectedIndex].scrollIntoView({ block: 'nearest' });
+        report.scrollTop = 0;
+      }));
+    };
+
     // The list's choice as the form last left it: a choice the form makes
     // itself (a period click chooses the period's last writer) fires no event.
     let seen = -1;
     const period = (k) => {
       form.periodClicked(k);
       seen = list.selectedIndex;
+      reveal();
     };
 
     // A mouse click anywhere on a bar, also on the checked one, and a
@@ -103,6 +119,7 @@
       list.selectedIndex = row;
       seen = row;
       form.writerClicked(row);
+      reveal();
     };
     // While the left button holds the list, its release clicks: a key's
     // late comparison (below) must not click the row the pointer has reached.

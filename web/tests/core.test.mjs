@@ -100,6 +100,7 @@ function openForm() {
   const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
     location: { href: 'file:///morvalen.html' }, devicePixelRatio: 1,
     matchMedia: () => ({ matches: false }), ResizeObserver: class { observe() {} },
+    requestAnimationFrame: (frame) => setTimeout(frame, 0),
     addEventListener: (type, listener) => events.addEventListener(type, listener),
     dispatch: (type, fields) => events.dispatch(type, fields) };
   window.self = window;

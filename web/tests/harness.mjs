@@ -192,9 +192,11 @@ export async function shown(page) {
   return page.evaluate(() => window.shownReports);
 }
 
-// What the user sees, and what the form holds.
+// What the user sees, once the next frame has shown it, and what the form
+// holds.
 export async function look(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
+    await new Promise((done) => requestAnimationFrame(done));
     const list = document.getElementById('List1_0');
     const report = document.getElementById('Text1_0');
     const checked = [0, 1, 2, 3].filter((k) => document.getElementById(`Option1_${k}`).checked);
