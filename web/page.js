@@ -76,10 +76,13 @@
     options.forEach((option, k) => {
       option.addEventListener('click', guarded(() => period(k)));
       // A right or middle press leaves the focus where it was, as a
-      // desktop's option button does; it checks nothing anyway.
-      document.getElementById(`Option1_${k}_bar`).addEventListener('mousedown', (event) => {
+      // desktop's option button does, and checks nothing: WebKit would
+      // check the button from the label's right or middle click.
+      const bar = document.getElementById(`Option1_${k}_bar`);
+      bar.addEventListener('mousedown', (event) => {
         if (event.button !== 0) event.preventDefault();
       });
+      bar.addEventListener('auxclick', (event) => event.preventDefault());
 
       // Space clicks the button when it is released, also the checked one,
       // which a browser leaves alone.
@@ -215,8 +218,10 @@
     }));
     list.addEventListener('keydown', guarded((event) => {
       // Shift+Tab goes to the periods' stop: the checked one, else the
-      // first, where a browser would take the last.
-      if (event.key === 'Tab' && event.shiftKey && !options.some((o) => o.checked)) {
+      // first, where a browser would take the last. WebKitGTK names the key
+      // Shift+Tab gives "Unidentified"; its code is still Tab.
+      const tab = event.key === 'Tab' || event.code === 'Tab';
+      if (tab && event.shiftKey && !options.some((o) => o.checked)) {
         event.preventDefault();
         options[0].focus();
         return;

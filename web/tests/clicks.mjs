@@ -13,8 +13,9 @@ const nothing = -1;
 let browser;
 
 // `launch` starts the browser; `name` says which in each test's name;
-// `known` says why that browser still fails a row of the table, if it does.
-export function clickTests(launch, name, known = () => undefined) {
+// `cannot` says why a row of the table cannot be played in that browser as
+// it is driven here, if it cannot.
+export function clickTests(launch, name, cannot = () => undefined) {
   before(async () => { browser = await launch(); });
   after(() => closeBrowser(browser));
 
@@ -195,7 +196,7 @@ export function clickTests(launch, name, known = () => undefined) {
   const focusNames = { Text1_0: 'report', List1_0: 'list' };
   describe(`${name}: the behaviour table`, () => {
     for (const row of readBehaviour('page')) {
-      test(row.case, { todo: known(row) }, async () => {
+      test(row.case, { skip: cannot(row) }, async () => {
         const page = await fresh({ touch: `${row.before} ${row.action}`.includes('tap ') });
         assert.equal((await look(page)).focus, 'Text1_0');
         if (row.before !== '-') for (const text of row.before.split('; ')) await step(page, text);

@@ -237,7 +237,12 @@ export async function rowPoint(page, row, block = 'nearest') {
   // row must be under its own centre before it is clicked.
   for (let tries = 0; tries < 20; ++tries) {
     await page.evaluate((r, b) => {
-      document.getElementById('List1_0').options[r].scrollIntoView({ block: b });
+      const list = document.getElementById('List1_0');
+      const rows = list.options;
+      // The row at the top: WebKit scrolls a list box's row only as far as
+      // to bring it into sight, whatever the block asked.
+      if (b === 'start') list.scrollTop = rows[r].getBoundingClientRect().top - rows[0].getBoundingClientRect().top;
+      else rows[r].scrollIntoView({ block: b });
     }, row, block);
     await settle(page);
     const point = await page.evaluate((r) => {

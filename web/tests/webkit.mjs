@@ -2,7 +2,7 @@
 // over W3C WebDriver (WebKitWebDriver) on a virtual X display of its own.
 // It is wrapped in the few calls of puppeteer's browser and page that the
 // page's tests use, so the same cases run here as in Chromium and Firefox.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -140,7 +140,45 @@ export async function launchWebKit() {
   };
   let at = { x: 0, y: 0 };
   let lastClick = 0;
+  // WebKit counts clicks by their time: a press of its own, not a double
+  // click's second, comes after the double-click time has passed.
+  const pastDoubleClick = async () => {
+    const since = Date.now() - lastClick;
+    if (since < 500) await wait(500 - since);
+  };
   const moveTo = (x, y) => ({ type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 0 });
+
+  // WebKit's driver releases every button as the left one: a right press
+  // comes to the page as a mousedown with button 2, then a mouseup with
+  // button 0 and a click. The right and the middle button are pressed on the
+  // X server itself instead (XTEST, through xdotool), as a user's mouse is;
+  // the browser's own menu on a right click is kept shut.
+  const xdotool = (...args) => execFileSync('xdotool', args.map(String), { env, encoding: 'utf8' });
+  async function realClick(x, y, button, count) {
+    await evaluate(() => {
+      if (window.realInput) return;
+      window.realInput = { releases: 0, origin: null };
+      window.addEventListener('mousemove', (e) => { window.realInput.origin = [e.screenX - e.clientX, e.screenY - e.clientY]; }, true);
+      window.addEventListener('mouseup', () => { window.realInput.releases += 1; }, true);
+      window.addEventListener('contextmenu', (e) => e.preventDefault(), true);
+    });
+    // Where the viewport is on the screen: the pointer moved over the window.
+    const shell = Object.fromEntries(xdotool('getactivewindow', 'getwindowgeometry', '--shell')
+      .trim().split('\n').map((line) => line.split('=')));
+    const middle = [Number(shell.X) + Number(shell.WIDTH) / 2, Number(shell.Y) + Number(shell.HEIGHT) / 2];
+    await evaluate(() => { window.realInput.origin = null; });
+    xdotool('mousemove', Math.round(middle[0]), Math.round(middle[1]));
+    xdotool('mousemove', Math.round(middle[0]) + 1, Math.round(middle[1]) + 1);
+    await page.waitForFunction(() => window.realInput.origin !== null);
+    const [left, top] = await evaluate(() => window.realInput.origin);
+    const released = await evaluate(() => window.realInput.releases);
+    xdotool('mousemove', Math.round(left + x), Math.round(top + y));
+    xdotool('click', '--repeat', count, '--delay', 100, { left: 1, middle: 2, right: 3 }[button]);
+    for (let tries = 0; (await evaluate(() => window.realInput.releases)) < released + count; ++tries) {
+      if (tries > 100) throw new Error(`WebKit: the page heard no release of the ${button} button`);
+      await wait(50);
+    }
+  }
 
   const page = {
     evaluate,
@@ -188,14 +226,22 @@ export async function launchWebKit() {
     },
     mouse: {
       async move(x, y) { at = { x, y }; await pointer([moveTo(x, y)]); },
-      down: ({ button = 'left' } = {}) => pointer([moveTo(at.x, at.y), { type: 'pointerDown', button: buttons[button] }]),
-      up: ({ button = 'left' } = {}) => pointer([moveTo(at.x, at.y), { type: 'pointerUp', button: buttons[button] }]),
+      async down({ button = 'left' } = {}) {
+        await pastDoubleClick();
+        await pointer([moveTo(at.x, at.y), { type: 'pointerDown', button: buttons[button] }]);
+      },
+      async up({ button = 'left' } = {}) {
+        await pointer([moveTo(at.x, at.y), { type: 'pointerUp', button: buttons[button] }]);
+        lastClick = Date.now();
+      },
       async click(x, y, { button = 'left', count = 1 } = {}) {
-        // WebKit counts clicks by their time: a click of its own comes after
-        // the double-click time has passed.
-        const since = Date.now() - lastClick;
-        if (since < 500) await wait(500 - since);
+        await pastDoubleClick();
         at = { x, y };
+        if (button !== 'left') {
+          await realClick(x, y, button, count);
+          lastClick = Date.now();
+          return;
+        }
         const presses = [];
         for (let k = 0; k < count; ++k)
           presses.push({ type: 'pointerDown', button: buttons[button] }, { type: 'pointerUp', button: buttons[button] });
@@ -207,6 +253,7 @@ export async function launchWebKit() {
 
   const browser = {
     webkit: true,
+    display,
     profile,
     newPage: async () => {
       page.onLoad = [];

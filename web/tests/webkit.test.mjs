@@ -8,19 +8,14 @@ import { clickWriter, closeBrowser, openPage, settle } from './harness.mjs';
 import { inPageContrast, inPageCutTexts } from './looks.mjs';
 import { launchWebKit } from './webkit.mjs';
 
-// Through WebKit's driver, Shift+Tab comes to the page as the key
-// "Unidentified", Tab from the report passes the checked period by, and
-// there is no touch screen.
-const driverTab = 'WebKitGTK through WebDriver: Shift+Tab is the key "Unidentified"; Tab passes the checked period by';
+// WebKit's driver has no touch input, and the browser it drives has no bars
+// of its own: at the page's end Tab goes round to its start, which a browser
+// with bars takes to them. The page lets Tab go in both.
 clickTests(launchWebKit, 'WebKit', (row) => {
   const steps = `${row.before} ${row.action}`;
   if (steps.includes('tap ')) return 'WebKitGTK\'s WebDriver server has no touch input';
-  if (/key (Shift\+)?Tab/.test(steps)) return driverTab;
-  if (['drag across rows: a Click at the press and one at the release',
-    'press on the chosen writer, drag out of the list, release there: its Click at the release'].includes(row.case))
-    return 'WebKitGTK: a drag through its WebDriver server ends on another row than in Chromium and Firefox; not yet traced';
-  if (/^(right|middle) press on .*period/.test(row.case))
-    return 'WebKitGTK through WebDriver: a right or middle press checks the period; not yet traced to WebKit or its driver';
+  if (row.focus === 'outside')
+    return 'WebKitGTK\'s MiniBrowser has no bars to take the focus at the page\'s end: it goes round';
   return undefined;
 });
 
