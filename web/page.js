@@ -154,7 +154,17 @@
     };
     list.addEventListener('mousedown', guarded((event) => {
       const row = rowAt(event);
-      if (row < 0) return;
+      if (row < 0) {
+        // Under the last whole row there is nothing to choose, and the
+        // browser must not start choosing (Firefox would go on choosing the
+        // row under the pointer after the release). The scroll bar, outside
+        // the client area, stays the browser's.
+        if (event.target === list && event.offsetX < list.clientWidth && event.offsetY < list.clientHeight) {
+          event.preventDefault();
+          list.focus();
+        }
+        return;
+      }
       // The right and the middle button choose nothing.
       event.preventDefault();
       list.focus();

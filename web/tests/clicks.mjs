@@ -112,6 +112,36 @@ export function clickTests(launch, name, cannot = () => undefined) {
         await page.close();
       });
     }
+
+    // Firefox, left a press in the list under its last whole row, went on
+    // choosing the row under the pointer with no button held, and said
+    // nothing of it.
+    test('a press under the last row, released above the list: the choice stays, the pointer moves nothing', async () => {
+      const page = await fresh();
+      await page.focus('#List1_0');
+      await page.keyboard.press('End');
+      await settle(page);
+      await verifyShows(page, periodOf(51), 51);
+      const box = await page.evaluate(() => {
+        const list = document.getElementById('List1_0');
+        const r = list.getBoundingClientRect();
+        return { x: r.left + 60, y: r.top + list.clientTop + list.clientHeight - 0.5, top: r.top, middle: r.top + r.height / 2 };
+      });
+      await page.mouse.move(box.x, box.y);
+      await page.mouse.down();
+      await page.mouse.move(box.x, box.top - 40);
+      await page.mouse.up();
+      await clickPeriod(page, periodOf(51));
+      await page.mouse.move(box.x, box.middle);
+      await page.mouse.move(box.x, box.middle + 5);
+      await page.mouse.wheel({ deltaY: -120 });
+      await settle(page);
+      // The wheel may scroll the chosen row out of sight.
+      const seen = await look(page);
+      assert.deepEqual([seen.checked, seen.row, seen.periodIndex, seen.text],
+        [periodOf(51), 51, periodOf(51), reportText(periodOf(51))]);
+      await page.close();
+    });
   });
 
   // Tab from the report to the list: the periods are one stop.

@@ -150,32 +150,35 @@ export async function launchWebKit() {
 
   // WebKit's driver releases every button as the left one: a right press
   // comes to the page as a mousedown with button 2, then a mouseup with
-  // button 0 and a click. The right and the middle button are pressed on the
-  // X server itself instead (XTEST, through xdotool), as a user's mouse is;
-  // the browser's own menu on a right click is kept shut.
+  // button 0 and a click; and it has no wheel. The right and the middle
+  // button and the wheel are worked on the X server itself instead (XTEST,
+  // through xdotool), as a user's mouse is; the browser's own menu on a
+  // right click is kept shut. `heard` is the event the page must hear
+  // `count` times.
   const xdotool = (...args) => execFileSync('xdotool', args.map(String), { env, encoding: 'utf8' });
-  async function realClick(x, y, button, count) {
+  async function realMouse(x, y, xButton, count, heard) {
     await evaluate(() => {
       if (window.realInput) return;
-      window.realInput = { releases: 0, origin: null };
+      window.realInput = { mouseup: 0, wheel: 0, origin: null };
       window.addEventListener('mousemove', (e) => { window.realInput.origin = [e.screenX - e.clientX, e.screenY - e.clientY]; }, true);
-      window.addEventListener('mouseup', () => { window.realInput.releases += 1; }, true);
+      window.addEventListener('mouseup', () => { window.realInput.mouseup += 1; }, true);
+      window.addEventListener('wheel', () => { window.realInput.wheel += 1; }, true);
       window.addEventListener('contextmenu', (e) => e.preventDefault(), true);
     });
     // Where the viewport is on the screen: the pointer moved over the window.
     const shell = Object.fromEntries(xdotool('getactivewindow', 'getwindowgeometry', '--shell')
       .trim().split('\n').map((line) => line.split('=')));
-    const middle = [Number(shell.X) + Number(shell.WIDTH) / 2, Number(shell.Y) + Number(shell.HEIGHT) / 2];
+    const middle = [Math.round(Number(shell.X) + Number(shell.WIDTH) / 2), Math.round(Number(shell.Y) + Number(shell.HEIGHT) / 2)];
     await evaluate(() => { window.realInput.origin = null; });
-    xdotool('mousemove', Math.round(middle[0]), Math.round(middle[1]));
-    xdotool('mousemove', Math.round(middle[0]) + 1, Math.round(middle[1]) + 1);
+    xdotool('mousemove', middle[0], middle[1]);
+    xdotool('mousemove', middle[0] + 1, middle[1] + 1);
     await page.waitForFunction(() => window.realInput.origin !== null);
     const [left, top] = await evaluate(() => window.realInput.origin);
-    const released = await evaluate(() => window.realInput.releases);
+    const before = await evaluate((name) => window.realInput[name], heard);
     xdotool('mousemove', Math.round(left + x), Math.round(top + y));
-    xdotool('click', '--repeat', count, '--delay', 100, { left: 1, middle: 2, right: 3 }[button]);
-    for (let tries = 0; (await evaluate(() => window.realInput.releases)) < released + count; ++tries) {
-      if (tries > 100) throw new Error(`WebKit: the page heard no release of the ${button} button`);
+    xdotool('click', '--repeat', count, '--delay', 100, xButton);
+    for (let tries = 0; (await evaluate((name) => window.realInput[name], heard)) < before + count; ++tries) {
+      if (tries > 100) throw new Error(`WebKit: the page heard no ${heard} from the X server`);
       await wait(50);
     }
   }
@@ -234,11 +237,16 @@ export async function launchWebKit() {
         await pointer([moveTo(at.x, at.y), { type: 'pointerUp', button: buttons[button] }]);
         lastClick = Date.now();
       },
+      // One notch of the wheel per 120 of delta, as a wheel mouse gives.
+      async wheel({ deltaY = 0 } = {}) {
+        const notches = Math.max(1, Math.round(Math.abs(deltaY) / 120));
+        await realMouse(at.x, at.y, deltaY < 0 ? 4 : 5, notches, 'wheel');
+      },
       async click(x, y, { button = 'left', count = 1 } = {}) {
         await pastDoubleClick();
         at = { x, y };
         if (button !== 'left') {
-          await realClick(x, y, button, count);
+          await realMouse(x, y, { middle: 2, right: 3 }[button], count, 'mouseup');
           lastClick = Date.now();
           return;
         }
