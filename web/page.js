@@ -58,8 +58,35 @@
         revealing = false;
         if (list.selectedIndex >= 0) list.options[list.selectedIndex].scrollIntoView({ block: 'nearest' });
         report.scrollTop = 0;
+        markChosen();
       }));
     };
+    // The chosen row's frame (page.css) over the row while the row is whole
+    // in the list's sight. Where a browser shows a list as a menu (iOS), a
+    // row has no box, and no frame.
+    const mark = document.getElementById('List1_0_mark');
+    const markChosen = () => {
+      const row = list.selectedIndex >= 0 ? list.options[list.selectedIndex].getBoundingClientRect() : null;
+      const box = list.getBoundingClientRect();
+      const top = box.top + list.clientTop;
+      const whole = row && row.height > 0 && row.top >= top - 0.5 && row.bottom <= top + list.clientHeight + 0.5;
+      mark.hidden = !whole;
+      if (!whole) return;
+      const origin = page.getBoundingClientRect();
+      // Not over the scroll bar, which some browsers count in the row.
+      const right = Math.min(row.right, box.left + list.clientLeft + list.clientWidth);
+      Object.assign(mark.style, {
+        left: `${row.left - origin.left - page.clientLeft}px`,
+        top: `${row.top - origin.top - page.clientTop}px`,
+        width: `${right - row.left}px`,
+        height: `${row.height}px`,
+      });
+    };
+    list.addEventListener('scroll', guarded(markChosen));
+    // A new layout, size or zoom moves the row.
+    const moved = new ResizeObserver(guarded(markChosen));
+    moved.observe(list);
+    moved.observe(page);
 
     // The list's choice as the form last left it: a choice the form makes
     // itself (a period click chooses the period's last writer) fires no event.
@@ -184,6 +211,7 @@
       if (to === list.selectedIndex) return;
       list.selectedIndex = to;
       rows[to].scrollIntoView({ block: 'nearest' });
+      markChosen();
     };
     const release = () => {
       const { clicked } = held;

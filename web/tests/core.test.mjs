@@ -88,7 +88,7 @@ function openForm() {
     bar.append(bar.lastElementChild = add(new Element(document, 'span', `Option1_${k}_caption`)));
   }
   for (const id of ['List1_0', 'List1_1']) add(new Select(document, id));
-  for (const id of ['Morvalen', 'message', 'loading', 'announcement']) add(new Element(document, 'div', id));
+  for (const id of ['Morvalen', 'message', 'loading', 'announcement', 'List1_0_mark']) add(new Element(document, 'div', id));
   ids.get('Morvalen').hidden = true;
   ids.get('message').hidden = true;
   add(new TextArea(document, 'Text1_0'));

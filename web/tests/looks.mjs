@@ -81,6 +81,57 @@ export async function inPageContrast(png) {
   return { background, ratio: Math.max(...colours.map(contrast)) };
 }
 
+// In the page, from a picture of the viewport at one pixel to the CSS pixel:
+// the chosen row's name against the row (the most contrasting colour inside
+// its frame against the commonest), and the row's frame against the row and
+// against the list's commonest colour.
+export async function inPageChosenRow(png) {
+  const image = new Image();
+  image.src = `data:image/png;base64,${png}`;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.width;
+  canvas.height = image.height;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const colours = (box) => {
+    const counts = new Map();
+    const { data } = context.getImageData(Math.round(box.left), Math.round(box.top),
+      Math.round(box.width), Math.round(box.height));
+    for (let i = 0; i < data.length; i += 4) {
+      const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    return counts;
+  };
+  const commonest = (counts) => [...counts.keys()].reduce((a, b) => (counts.get(a) >= counts.get(b) ? a : b));
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/\d+/g).map((v) => {
+      const c = Number(v) / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (a, b) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+    return (light + 0.05) / (dark + 0.05);
+  };
+  const list = document.getElementById('List1_0');
+  const row = list.options[list.selectedIndex].getBoundingClientRect();
+  const inside = colours({ left: row.left + 4, top: row.top + 4, width: row.width - 24, height: row.height - 8 });
+  const background = commonest(inside);
+  const frame = commonest(colours({ left: row.left + 8, top: row.top, width: row.width - 24, height: 2 }));
+  const around = commonest(colours(list.getBoundingClientRect()));
+  return {
+    background,
+    text: Math.max(...[...inside.keys()].map((colour) => contrast(colour, background))),
+    frame,
+    list: around,
+    frameOnRow: contrast(frame, background),
+    frameOnList: contrast(frame, around),
+  };
+}
+
 export const cutTexts = (page) => page.evaluate(inPageCutTexts);
 
 // The chosen element's contrast as Chromium or Firefox paints it.

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { clickTests } from './clicks.mjs';
 import { clickWriter, closeBrowser, openPage, settle } from './harness.mjs';
-import { inPageContrast, inPageCutTexts } from './looks.mjs';
+import { inPageChosenRow, inPageCutTexts } from './looks.mjs';
 import { launchWebKit } from './webkit.mjs';
 
 // WebKit's driver has no touch input, and the browser it drives has no bars
@@ -33,12 +33,20 @@ describe('WebKit: the look', () => {
     }
   });
 
-  test('the chosen writer reads at 4.5:1 or more', { todo: 'WebKitGTK paints a chosen list row in its theme\'s grey, whatever the style says' }, async () => {
-    const { page } = await openPage(browser, { width: 1280, height: 720 });
-    await clickWriter(page, 5);
-    await settle(page);
-    const png = await page.elementScreenshot('#List1_0 option:checked');
-    const { ratio, background } = await page.evaluate(inPageContrast, png);
-    assert.ok(ratio >= 4.5, `${ratio.toFixed(2)}:1 on ${background}`);
+  // WebKit paints a chosen row in its theme's grey, whatever the style says;
+  // the page's frame in the row's blue marks it.
+  test('the chosen writer reads at 4.5:1 or more, and its frame stands out at 3:1', async () => {
+    for (const [width, height] of [[1280, 720], [461, 351], [360, 640]]) {
+      const { page } = await openPage(browser, { width, height });
+      await clickWriter(page, 5);
+      await settle(page);
+      const png = await page.screenshot();
+      const seen = await page.evaluate(inPageChosenRow, png);
+      const where = `${width} x ${height}`;
+      assert.ok(seen.text >= 4.5, `${where}: the name at ${seen.text.toFixed(2)}:1 on ${seen.background}`);
+      assert.ok(seen.frameOnRow >= 3 && seen.frameOnList >= 3,
+        `${where}: the frame ${seen.frame} at ${seen.frameOnRow.toFixed(2)}:1 on the row, ` +
+        `${seen.frameOnList.toFixed(2)}:1 on the list's ${seen.list}`);
+    }
   });
 });
