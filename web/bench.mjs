@@ -11,14 +11,17 @@
 //   the page's first paint, opened from file:// with the network off;
 // - the page, warm: a new tab in that browser, from navigation start to the
 //   form started (the mark "morvalen-ready") and to the first paint;
-// - clicks on the page, mouse events from the DevTools protocol: from the
-//   browser's event that raises the Click to the report written and shown
-//   (the click answered), and to the next frame after it (click to paint),
-//   for a period click and a writer click; and the form's own work;
+// - clicks on the page, mouse events from the DevTools protocol, the first
+//   period click and writer click on the page and six more of each: to the
+//   report written and shown (the click answered) from the browser's event
+//   that raises the Click (its time stamp, taken before it is sent to the
+//   page) and from the page hearing that event, and from the event to the
+//   next frame after it (click to paint); and the form's own work;
 // - the calls from WebAssembly to JavaScript that each click makes.
 // Then bench/click_cost, beside DESKTOP_STARTUP, gives the desktop's clicks
-// from the mouse event to the window painted again, on the same display, so
-// that a page click answered stands beside a desktop click on the screen.
+// from the mouse event given to the window (in the program, as the page's
+// heard) to the window painted again, on the same display, so that a page
+// click answered stands beside a desktop click on the screen.
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
 import { statSync } from 'node:fs';
@@ -76,12 +79,17 @@ async function pageCold() {
   }
 }
 
-// Times each Click the page raises: the form's own work, and from the
-// browser's event that raised it (a button's click, the list's change) to
-// the form's return, the report written and shown (the click answered), and
-// to the frame after it (click to paint).
+// Times each Click the page raises: the form's own work, and to the form's
+// return, the report written and shown (the click answered), from two
+// starts: the browser's event that raised it (a button's click, the list's
+// press), whose time stamp is taken before the event is sent to the page,
+// and the moment the page hears that event, before any handler of its own;
+// and from the event to the frame after it (click to paint).
 function watchClicks() {
   window.clickTimes = [];
+  const heard = new WeakMap();
+  for (const type of ['mousedown', 'click'])
+    window.addEventListener(type, (event) => heard.set(event, performance.now()), true);
   const core = window.morvalen;
   for (const name of ['periodClicked', 'writerClicked']) {
     const call = core[name];
@@ -90,7 +98,11 @@ function watchClicks() {
       const started = performance.now();
       call(...args);
       const answered = performance.now();
-      const times = { work: answered - started, answered: answered - event.timeStamp };
+      const times = {
+        work: answered - started,
+        answered: answered - event.timeStamp,
+        heardAnswered: answered - heard.get(event),
+      };
       requestAnimationFrame(() => {
         const channel = new MessageChannel();
         channel.port1.onmessage = () => {
@@ -103,14 +115,31 @@ function watchClicks() {
   }
 }
 
+// A teacher's clicks on one page: the first period click and writer click,
+// which also pay for the code's first run, and six more of each, every one
+// on another period or writer (the medians).
 async function clicks(page) {
   await page.evaluate(watchClicks);
+  const plays = {
+    period: [2, 0, 3, 1, 2, 0, 3].map((k) => () => clickPeriod(page, k)),
+    writer: [20, 5, 40, 12, 33, 1, 47].map((row) => () => clickWriter(page, row)),
+  };
   const times = {};
-  for (const [name, click] of [['period', () => clickPeriod(page, 2)], ['writer', () => clickWriter(page, 20)]]) {
-    await settle(page);
-    await click();
-    await page.waitForFunction((n) => window.clickTimes.length >= n, {}, Object.keys(times).length + 1);
-    times[name] = (await page.evaluate(() => window.clickTimes)).at(-1);
+  let count = 0;
+  for (const [name, list] of Object.entries(plays)) {
+    const seen = [];
+    for (const click of list) {
+      await settle(page);
+      await click();
+      count += 1;
+      await page.waitForFunction((n) => window.clickTimes.length >= n, {}, count);
+      seen.push((await page.evaluate(() => window.clickTimes)).at(-1));
+    }
+    const later = seen.slice(1);
+    times[name] = {
+      first: seen[0],
+      later: Object.fromEntries(Object.keys(seen[0]).map((key) => [key, median(later.map((t) => t[key]))])),
+    };
   }
   return times;
 }
@@ -190,19 +219,22 @@ try {
 const onDesktop = desktopClicks();
 const column = (pick) => runs.map(pick);
 const line = (label, values, unit = 'ms') =>
-  console.log(`${label.padEnd(46)} ${median(values).toFixed(2).padStart(8)} ${unit}` +
+  console.log(`${label.padEnd(56)} ${median(values).toFixed(2).padStart(8)} ${unit}` +
     `   (${Math.min(...values).toFixed(2)}-${Math.max(...values).toFixed(2)})`);
 console.log(`${rounds} rounds after 2 unmeasured; medians (min-max)`);
 line('desktop: start to first frame', column((r) => r.desktop));
 line('page, cold: browser start to first paint', column((r) => r.cold));
 line('page, warm: navigation to form started', column((r) => r.warmReady));
 line('page, warm: navigation to first paint', column((r) => r.warmPaint));
-line('period click: the form\'s work', column((r) => r.period.work));
-line('period click: event to answered', column((r) => r.period.answered));
-line('period click: event to the next frame', column((r) => r.period.painted));
-line('writer click: the form\'s work', column((r) => r.writer.work));
-line('writer click: event to answered', column((r) => r.writer.answered));
-line('writer click: event to the next frame', column((r) => r.writer.painted));
+for (const kind of ['period', 'writer']) {
+  line(`${kind} click, first: the form's work`, column((r) => r[kind].first.work));
+  line(`${kind} click, first: heard to answered`, column((r) => r[kind].first.heardAnswered));
+  line(`${kind} click, first: event to answered`, column((r) => r[kind].first.answered));
+  line(`${kind} click, later: the form's work`, column((r) => r[kind].later.work));
+  line(`${kind} click, later: heard to answered`, column((r) => r[kind].later.heardAnswered));
+  line(`${kind} click, later: event to answered`, column((r) => r[kind].later.answered));
+  line(`${kind} click, later: event to the next frame`, column((r) => r[kind].later.painted));
+}
 console.log(`calls from WebAssembly to JavaScript: period click ${calls.period}, writer click ${calls.writer}`);
 console.log(`desktop period click, mouse event to painted (click_cost)   ${onDesktop.period.toFixed(2).padStart(8)} ms`);
 console.log(`desktop writer click, mouse event to painted (click_cost)   ${onDesktop.writer.toFixed(2).padStart(8)} ms`);
@@ -210,7 +242,11 @@ console.log('ratios, medians of each round\'s:');
 line('  page cold first paint / desktop first frame', column((r) => r.cold / r.desktop), '×');
 line('  page warm first paint / desktop first frame', column((r) => r.warmPaint / r.desktop), '×');
 line('  page warm form started / desktop first frame', column((r) => r.warmReady / r.desktop), '×');
-line('  period click to paint / answered', column((r) => r.period.painted / r.period.answered), '×');
-line('  writer click to paint / answered', column((r) => r.writer.painted / r.writer.answered), '×');
-line('  page period click answered / desktop painted', column((r) => r.period.answered / onDesktop.period), '×');
-line('  page writer click answered / desktop painted', column((r) => r.writer.answered / onDesktop.writer), '×');
+line('  period click (later) to paint / answered', column((r) => r.period.later.painted / r.period.later.answered), '×');
+line('  writer click (later) to paint / answered', column((r) => r.writer.later.painted / r.writer.later.answered), '×');
+for (const kind of ['period', 'writer']) {
+  line(`  page ${kind} click, heard to answered / desktop painted`,
+    column((r) => r[kind].later.heardAnswered / onDesktop[kind]), '×');
+  line(`  page ${kind} click, event to answered / desktop painted`,
+    column((r) => r[kind].later.answered / onDesktop[kind]), '×');
+}
