@@ -9,7 +9,7 @@ import {
 } from './harness.mjs';
 
 const seed = Number(process.env.MORVALEN_SOAK_SEED || 20240601);
-const events = Number(process.env.MORVALEN_SOAK_EVENTS || 1000);
+const events = Number(process.env.MORVALEN_SOAK_EVENTS || 3000);
 // From this event on, each event and the state after it are printed.
 const trace = Number(process.env.MORVALEN_SOAK_TRACE || Infinity);
 
@@ -166,5 +166,5 @@ async function soak(launch, name) {
   }
 }
 
-test('Chromium: the state holds through a random run', { timeout: 300000 }, () => soak(launchChromium, 'Chromium'));
-test('Firefox: the state holds through a random run', { timeout: 300000 }, () => soak(launchFirefox, 'Firefox'));
+test('Chromium: the state holds through a random run', { timeout: 600000 }, () => soak(launchChromium, 'Chromium'));
+test('Firefox: the state holds through a random run', { timeout: 600000 }, () => soak(launchFirefox, 'Firefox'));
