@@ -50,7 +50,10 @@ export function inPageCutTexts() {
 
 // In the page: the contrast of a painted picture (a PNG, base64) of one
 // element: its most common colour against the one that differs most from it.
-export async function inPageContrast(png) {
+// Given `boxes` (a name for each part of the picture to measure, as
+// {left, top, width, height} in its pixels), the same for each part, and in
+// `between` the contrast of each two parts' most common colours.
+export async function inPageContrast(png, boxes = null) {
   const image = new Image();
   image.src = `data:image/png;base64,${png}`;
   await image.decode();
@@ -59,13 +62,6 @@ export async function inPageContrast(png) {
   canvas.height = image.height;
   const context = canvas.getContext('2d');
   context.drawImage(image, 0, 0);
-  const data = context.getImageData(0, 0, image.width, image.height).data;
-  const counts = new Map();
-  for (let i = 0; i < data.length; i += 4) {
-    const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
-    counts.set(key, (counts.get(key) || 0) + 1);
-  }
-  const colours = [...counts.keys()];
   const luminance = (colour) => {
     const [r, g, b] = colour.match(/\d+/g).map((v) => {
       const c = Number(v) / 255;
@@ -73,63 +69,27 @@ export async function inPageContrast(png) {
     });
     return 0.2126 * r + 0.7152 * g + 0.0722 * b;
   };
-  const background = colours.reduce((a, b) => (counts.get(a) >= counts.get(b) ? a : b));
-  const contrast = (colour) => {
-    const [a, b] = [luminance(colour), luminance(background)].sort((x, y) => y - x);
+  const contrast = (one, other) => {
+    const [a, b] = [luminance(one), luminance(other)].sort((x, y) => y - x);
     return (a + 0.05) / (b + 0.05);
   };
-  return { background, ratio: Math.max(...colours.map(contrast)) };
-}
-
-// In the page, from a picture of the viewport at one pixel to the CSS pixel:
-// the chosen row's name against the row (the most contrasting colour inside
-// its frame against the commonest), and the row's frame against the row and
-// against the list's commonest colour.
-export async function inPageChosenRow(png) {
-  const image = new Image();
-  image.src = `data:image/png;base64,${png}`;
-  await image.decode();
-  const canvas = document.createElement('canvas');
-  canvas.width = image.width;
-  canvas.height = image.height;
-  const context = canvas.getContext('2d');
-  context.drawImage(image, 0, 0);
-  const colours = (box) => {
+  const measure = ({ left, top, width, height }) => {
+    const { data } = context.getImageData(Math.round(left), Math.round(top), Math.round(width), Math.round(height));
     const counts = new Map();
-    const { data } = context.getImageData(Math.round(box.left), Math.round(box.top),
-      Math.round(box.width), Math.round(box.height));
     for (let i = 0; i < data.length; i += 4) {
       const key = `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
       counts.set(key, (counts.get(key) || 0) + 1);
     }
-    return counts;
+    const colours = [...counts.keys()];
+    const background = colours.reduce((a, b) => (counts.get(a) >= counts.get(b) ? a : b));
+    return { background, ratio: Math.max(...colours.map((colour) => contrast(colour, background))) };
   };
-  const commonest = (counts) => [...counts.keys()].reduce((a, b) => (counts.get(a) >= counts.get(b) ? a : b));
-  const luminance = (colour) => {
-    const [r, g, b] = colour.match(/\d+/g).map((v) => {
-      const c = Number(v) / 255;
-      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-    });
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-  };
-  const contrast = (a, b) => {
-    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-    return (light + 0.05) / (dark + 0.05);
-  };
-  const list = document.getElementById('List1_0');
-  const row = list.options[list.selectedIndex].getBoundingClientRect();
-  const inside = colours({ left: row.left + 4, top: row.top + 4, width: row.width - 24, height: row.height - 8 });
-  const background = commonest(inside);
-  const frame = commonest(colours({ left: row.left + 8, top: row.top, width: row.width - 24, height: 2 }));
-  const around = commonest(colours(list.getBoundingClientRect()));
-  return {
-    background,
-    text: Math.max(...[...inside.keys()].map((colour) => contrast(colour, background))),
-    frame,
-    list: around,
-    frameOnRow: contrast(frame, background),
-    frameOnList: contrast(frame, around),
-  };
+  if (!boxes) return measure({ left: 0, top: 0, width: image.width, height: image.height });
+  const parts = Object.fromEntries(Object.entries(boxes).map(([name, box]) => [name, measure(box)]));
+  const between = {};
+  for (const a of Object.keys(parts))
+    for (const b of Object.keys(parts)) if (a < b) between[`${a}/${b}`] = contrast(parts[a].background, parts[b].background);
+  return { ...parts, between };
 }
 
 export const cutTexts = (page) => page.evaluate(inPageCutTexts);

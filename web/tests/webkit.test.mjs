@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { clickTests } from './clicks.mjs';
 import { clickWriter, closeBrowser, openPage, settle } from './harness.mjs';
-import { inPageChosenRow, inPageCutTexts } from './looks.mjs';
+import { inPageContrast, inPageCutTexts } from './looks.mjs';
 import { launchWebKit } from './webkit.mjs';
 
 // WebKit's driver has no touch input, and the browser it drives has no bars
@@ -41,12 +41,25 @@ describe('WebKit: the look', () => {
       await clickWriter(page, 5);
       await settle(page);
       const png = await page.screenshot();
-      const seen = await page.evaluate(inPageChosenRow, png);
+      // The name inside the frame; a line of the frame, clear of its
+      // corners and of the scroll bar; the list around.
+      const boxes = await page.evaluate(() => {
+        const list = document.getElementById('List1_0');
+        const row = list.options[list.selectedIndex].getBoundingClientRect();
+        const box = list.getBoundingClientRect();
+        return {
+          row: { left: row.left + 4, top: row.top + 4, width: row.width - 24, height: row.height - 8 },
+          frame: { left: row.left + 8, top: row.top, width: row.width - 24, height: 2 },
+          list: { left: box.left, top: box.top, width: box.width, height: box.height },
+        };
+      });
+      const seen = await page.evaluate(inPageContrast, png, boxes);
       const where = `${width} x ${height}`;
-      assert.ok(seen.text >= 4.5, `${where}: the name at ${seen.text.toFixed(2)}:1 on ${seen.background}`);
-      assert.ok(seen.frameOnRow >= 3 && seen.frameOnList >= 3,
-        `${where}: the frame ${seen.frame} at ${seen.frameOnRow.toFixed(2)}:1 on the row, ` +
-        `${seen.frameOnList.toFixed(2)}:1 on the list's ${seen.list}`);
+      assert.ok(seen.row.ratio >= 4.5, `${where}: the name at ${seen.row.ratio.toFixed(2)}:1 on ${seen.row.background}`);
+      const onRow = seen.between['frame/row'];
+      const onList = seen.between['frame/list'];
+      assert.ok(onRow >= 3 && onList >= 3, `${where}: the frame ${seen.frame.background} at ${onRow.toFixed(2)}:1 ` +
+        `on the row, ${onList.toFixed(2)}:1 on the list's ${seen.list.background}`);
     }
   });
 });
