@@ -8,7 +8,12 @@
 // round gives one ratio per case (sum of click times over sum of write times);
 // the figure is the median of the rounds' ratios.
 //
-//   click_cost [--rounds N] [--reps M] [--only CASE] [--uniform-rows]
+//   click_cost [--rounds N] [--reps M] [--pause MS] [--only CASE] [--uniform-rows]
+//
+// --pause leaves the program idle for MS milliseconds before each timed click
+// and write, as a person's click comes to a program that has been waiting,
+// with its caches and the processor gone cold. Without it each is timed
+// straight after the preparation's clicks, the fastest it can be.
 //
 // --uniform-rows gives the writer list uniform row sizes first, to measure
 // what that setting would save.
@@ -32,6 +37,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "catalogue.h"
@@ -89,8 +95,9 @@ struct Cost {
 // otherwise be paid by whichever call first paints synchronously (a button
 // repaints itself at once on press and on release).
 template <typename Action>
-Cost Time(Action&& action, void (*repaint)()) {
+Cost Time(Action&& action, void (*repaint)(), std::chrono::milliseconds pause) {
     QCoreApplication::processEvents();
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
     const Clock::time_point start = Clock::now();
     action();
     const Clock::time_point returned = Clock::now();
@@ -245,6 +252,7 @@ double HandlersAlone(bool nestedClick, Index period) {
 struct Options {
     int rounds = 21;
     int reps = 15;
+    std::chrono::milliseconds pause{0};
     std::string only;
     bool uniformRows = false;
 };
@@ -259,18 +267,20 @@ Options Parse(const QStringList& args) {
             options.rounds = args.at(++i).toInt(&ok);
         else if (arg == "--reps" && hasValue)
             options.reps = args.at(++i).toInt(&ok);
+        else if (arg == "--pause" && hasValue)
+            options.pause = std::chrono::milliseconds(args.at(++i).toInt(&ok));
         else if (arg == "--only" && hasValue)
             options.only = args.at(++i).toStdString();
         else if (arg == "--uniform-rows")
             options.uniformRows = true;
         else
             ok = false;
-        if (!ok || options.rounds < 1 || options.reps < 1) {
-            std::fprintf(
-                stderr,
-                "click_cost: bad argument '%s'\n"
-                "usage: click_cost [--rounds N] [--reps M] [--only CASE] [--uniform-rows]\n",
-                qPrintable(arg));
+        if (!ok || options.rounds < 1 || options.reps < 1 || options.pause.count() < 0) {
+            std::fprintf(stderr,
+                         "click_cost: bad argument '%s'\n"
+                         "usage: click_cost [--rounds N] [--reps M] [--pause MS] [--only CASE] "
+                         "[--uniform-rows]\n",
+                         qPrintable(arg));
             std::exit(2);
         }
     }
@@ -282,19 +292,19 @@ struct Figures {
 };
 
 Figures Measure(Morvalen& window, morvalen::Controls& controls, const Case& c, int reps,
-                int round) {
+                std::chrono::milliseconds pause, int round) {
     Cost click;
     Cost write;
     for (int i = 0; i < reps; ++i) {
         auto timeClick = [&] {
             c.prepare(window);
-            const Cost t = Time([&] { c.click(window, true); }, RepaintAfterClick);
+            const Cost t = Time([&] { c.click(window, true); }, RepaintAfterClick, pause);
             click.call += t.call;
             click.painted += t.painted;
         };
         auto timeWrite = [&] {
             c.prepare(window);
-            const Cost t = Time([&] { TimedWrite(controls, c.report); }, RepaintAfterWrite);
+            const Cost t = Time([&] { TimedWrite(controls, c.report); }, RepaintAfterWrite, pause);
             write.call += t.call;
             write.painted += t.painted;
         };
@@ -356,14 +366,15 @@ int main(int argc, char* argv[]) {
             std::fputc('\n', stderr);
             return 2;
         }
-        Measure(window, controls, *c, options.reps, 0);
+        Measure(window, controls, *c, options.reps, options.pause, 0);
         return 0;
     }
 
     std::vector<Figures> figures(cases.size());
     for (int round = 0; round < options.rounds; ++round) {
         for (std::size_t k = 0; k < cases.size(); ++k) {
-            const Figures f = Measure(window, controls, cases[k], options.reps, round);
+            const Figures f =
+                Measure(window, controls, cases[k], options.reps, options.pause, round);
             figures[k].callRatio.push_back(f.callRatio.front());
             figures[k].paintedRatio.push_back(f.paintedRatio.front());
             figures[k].click.push_back(f.click.front());
@@ -372,8 +383,10 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    std::printf("click_cost: %d rounds x %d pairs per case; medians over the rounds\n",
-                options.rounds, options.reps);
+    std::printf(
+        "click_cost: %d rounds x %d pairs per case, %d ms idle before each; medians over "
+        "the rounds\n",
+        options.rounds, options.reps, static_cast<int>(options.pause.count()));
     std::printf("%-18s %9s %9s %9s %9s %9s %9s\n", "case", "to return", "min-max", "to paint",
                 "click us", "write us", "paint us");
     for (std::size_t k = 0; k < cases.size(); ++k) {

@@ -21,7 +21,9 @@
 // Then bench/click_cost, beside DESKTOP_STARTUP, gives the desktop's clicks
 // from the mouse event given to the window (in the program, as the page's
 // heard) to the window painted again, on the same display, so that a page
-// click answered stands beside a desktop click on the screen.
+// click answered stands beside a desktop click on the screen: timed straight
+// after the clicks that prepare each (its fastest), and after 20 ms idle, as
+// a person's click comes to a program that has been waiting.
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
 import { statSync } from 'node:fs';
@@ -181,9 +183,11 @@ async function callsPerClick(browser) {
 }
 
 // The desktop's clicks, mouse event to the window painted, in ms: the
-// medians of click_cost's period cases and of its writer cases.
-function desktopClicks() {
-  const out = execFileSync(join(dirname(desktop), 'click_cost'), ['--rounds', String(rounds), '--reps', '5'],
+// medians of click_cost's period cases and of its writer cases, each click
+// timed after `pause` ms idle.
+function desktopClicks(pause) {
+  const out = execFileSync(join(dirname(desktop), 'click_cost'),
+    ['--rounds', String(pause ? Math.min(rounds, 5) : rounds), '--reps', '5', '--pause', String(pause)],
     { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
   const painted = { period: [], writer: [] };
   for (const [, kind, micros] of out.matchAll(/^(period|writer)-\d+\s.*\s([\d.]+)$/gm))
@@ -216,7 +220,8 @@ try {
   await closeBrowser(browser);
 }
 
-const onDesktop = desktopClicks();
+const onDesktop = desktopClicks(0);
+const onDesktopIdle = desktopClicks(20);
 const column = (pick) => runs.map(pick);
 const line = (label, values, unit = 'ms') =>
   console.log(`${label.padEnd(56)} ${median(values).toFixed(2).padStart(8)} ${unit}` +
@@ -236,8 +241,10 @@ for (const kind of ['period', 'writer']) {
   line(`${kind} click, later: event to the next frame`, column((r) => r[kind].later.painted));
 }
 console.log(`calls from WebAssembly to JavaScript: period click ${calls.period}, writer click ${calls.writer}`);
-console.log(`desktop period click, mouse event to painted (click_cost)   ${onDesktop.period.toFixed(2).padStart(8)} ms`);
-console.log(`desktop writer click, mouse event to painted (click_cost)   ${onDesktop.writer.toFixed(2).padStart(8)} ms`);
+for (const kind of ['period', 'writer']) {
+  console.log(`desktop ${kind} click, mouse event to painted (click_cost)   ${onDesktop[kind].toFixed(2).padStart(8)} ms`);
+  console.log(`desktop ${kind} click, after 20 ms idle, to painted        ${onDesktopIdle[kind].toFixed(2).padStart(8)} ms`);
+}
 console.log('ratios, medians of each round\'s:');
 line('  page cold first paint / desktop first frame', column((r) => r.cold / r.desktop), '×');
 line('  page warm first paint / desktop first frame', column((r) => r.warmPaint / r.desktop), '×');
@@ -249,4 +256,6 @@ for (const kind of ['period', 'writer']) {
     column((r) => r[kind].later.heardAnswered / onDesktop[kind]), '×');
   line(`  page ${kind} click, event to answered / desktop painted`,
     column((r) => r[kind].later.answered / onDesktop[kind]), '×');
+  line(`  page ${kind} click, heard to answered / desktop idle`,
+    column((r) => r[kind].later.heardAnswered / onDesktopIdle[kind]), '×');
 }
