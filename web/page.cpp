@@ -76,7 +76,11 @@ Page::Page()
     }
     rows_[kNames] = FillList(lists_[kNames], true);
     rows_[kCodes] = FillList(lists_[kCodes], false);
-    report_.set("value", Lines(catalogue::kTaskText));
+    // The box's text is its own content, which it shows as its value while
+    // nobody has typed into it, and nobody can: a read-only box. A browser
+    // writes that without laying out the page first, where setting the value
+    // as if typed would (Chromium), in the middle of a click.
+    report_.set("textContent", Lines(catalogue::kTaskText));
 }
 
 void Page::CheckBox(Index index) {
@@ -120,7 +124,7 @@ void Page::NoteChosen(Index list, Index row) {
 }
 
 void Page::ShowText(std::string_view text) {
-    report_.set("value", Lines(text));
+    report_.set("textContent", Lines(text));
     // As a new box's text shows from its start: the caret at the top (the
     // page's script brings the view there before the next frame).
     report_.call<void>("setSelectionRange", 0, 0);
@@ -140,10 +144,9 @@ void Page::AnnouncePeriod() {
                       [&](const catalogue::Writer& writer) { return writer.code == code; });
     const std::string line = "Избран период: " + Caption(checked_) + ", " +
                              std::to_string(writers) + (writers == 1 ? " творец" : " творци");
-    // A new node each time: a reader speaks an addition to a polite region.
-    val note = Document().call<val>("createElement", std::string("p"));
-    note.set("textContent", line);
-    announcement_.call<void>("replaceChildren", note);
+    // A new text each time, which a reader speaks as an addition to a
+    // polite region.
+    announcement_.set("textContent", line);
 }
 
 }  // namespace morvalen

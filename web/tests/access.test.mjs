@@ -305,7 +305,7 @@ describe('colours and focus', () => {
 describe('announcements', () => {
   test('a new period in one short line; another writer of the same period, nothing', async () => {
     const { page } = await openPage(browser);
-    const said = () => page.evaluate(() => [...document.getElementById('announcement').children].map((p) => p.textContent));
+    const said = () => page.evaluate(() => [document.getElementById('announcement').textContent]);
     const counts = typed.titles.map((_, k) => typed.writers.filter((w) => w.period === k).length);
     await clickPeriod(page, 2);
     assert.deepEqual(await said(), [`Избран период: ${typed.titles[2]}, ${counts[2]} творци`]);

@@ -71,11 +71,14 @@ class Radio extends Element {
     this.isChecked = Boolean(on);
   }
 }
-// The report box, counting the page's writes to it.
+// The report box, counting the page's writes to it: it shows its own text
+// until a value is set, as a browser's text box does.
 class TextArea extends Element {
-  constructor(document, id) { super(document, 'textarea', id); this.shown = ''; this.writes = 0; }
-  get value() { return this.shown; }
-  set value(text) { this.shown = String(text); this.writes += 1; }
+  constructor(document, id) { super(document, 'textarea', id); this.typed = null; this.writes = 0; }
+  get textContent() { return super.textContent; }
+  set textContent(text) { super.textContent = text; this.writes += 1; }
+  get value() { return this.typed ?? this.textContent; }
+  set value(text) { this.typed = String(text); this.writes += 1; }
 }
 
 function openForm() {

@@ -163,15 +163,20 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
   // Chromium proves it needs none.
   if (!browser.firefox) await page.setOfflineMode(true);
   await page.evaluateOnNewDocument(() => {
-    // Each report the form writes into its box counts as one shown.
-    const value = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value');
-    Object.defineProperty(HTMLTextAreaElement.prototype, 'value', {
-      ...value,
-      set(text) {
-        if (this.id === 'Text1_0') window.shownReports += 1;
-        value.set.call(this, text);
-      },
-    });
+    // Each report the form writes into its box counts as one shown, written
+    // as the box's text or as its value.
+    const count = (prototype, name) => {
+      const property = Object.getOwnPropertyDescriptor(prototype, name);
+      Object.defineProperty(prototype, name, {
+        ...property,
+        set(text) {
+          if (this.id === 'Text1_0') window.shownReports += 1;
+          property.set.call(this, text);
+        },
+      });
+    };
+    count(HTMLTextAreaElement.prototype, 'value');
+    count(Node.prototype, 'textContent');
     window.shownReports = 0;
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (event) =>
