@@ -41,6 +41,18 @@
     };
   }
 
+  // Brings a row into the list's sight as a list box does: the list scrolls,
+  // and the page stays where the reader has it (zoomed in, the whole page
+  // would otherwise move under a period just clicked, or a focused one).
+  function showRow(list, index) {
+    const row = list.options[index].getBoundingClientRect();
+    if (row.height === 0) return;  // a list shown as a menu (iOS)
+    const top = list.getBoundingClientRect().top + list.clientTop;
+    const bottom = top + list.clientHeight;
+    if (row.top < top) list.scrollTop -= top - row.top;
+    else if (row.bottom > bottom) list.scrollTop += row.bottom - bottom;
+  }
+
   function wire(form) {
     const options = [0, 1, 2, 3].map((k) => document.getElementById('Option1_' + k));
     const list = document.getElementById('List1_0');
@@ -56,7 +68,7 @@
       revealing = true;
       requestAnimationFrame(guarded(() => {
         revealing = false;
-        if (list.selectedIndex >= 0) list.options[list.selectedIndex].scrollIntoView({ block: 'nearest' });
+        if (list.selectedIndex >= 0) showRow(list, list.selectedIndex);
         report.scrollTop = 0;
         markChosen();
       }));
@@ -210,7 +222,7 @@
       const to = Math.max(0, Math.min(rows.length - 1, row));
       if (to === list.selectedIndex) return;
       list.selectedIndex = to;
-      rows[to].scrollIntoView({ block: 'nearest' });
+      showRow(list, to);
       markChosen();
     };
     const release = () => {
@@ -340,7 +352,7 @@
     list.style.minHeight = whole;
     list.style.maxHeight = whole;
     // A phone turned on its side: the chosen writer stays in sight.
-    if (list.selectedIndex >= 0) list.options[list.selectedIndex].scrollIntoView({ block: 'nearest' });
+    if (list.selectedIndex >= 0) showRow(list, list.selectedIndex);
   }
 
   function start() {

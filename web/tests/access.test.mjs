@@ -112,6 +112,28 @@ describe('zoom and reflow', () => {
     await page.close();
   });
 
+  test('200 %: a period clicked or stepped to scrolls the list to its writer, not the page', async () => {
+    const { page } = await openPage(browser, { width: 1280, height: 720 });
+    await zoom(page, 1280, 720, 200);
+    const where = () => page.evaluate(() => {
+      const list = document.getElementById('List1_0');
+      const row = list.options[list.selectedIndex].getBoundingClientRect();
+      const top = list.getBoundingClientRect().top + list.clientTop;
+      return {
+        page: window.scrollY,
+        rowSeen: row.top >= top - 0.5 && row.bottom <= top + list.clientHeight + 0.5,
+        focus: document.activeElement.id,
+      };
+    });
+    await clickPeriod(page, 1);
+    await settle(page);
+    assert.deepEqual(await where(), { page: 0, rowSeen: true, focus: 'Option1_1' }, 'clicked');
+    await page.keyboard.press('ArrowDown');
+    await settle(page);
+    assert.deepEqual(await where(), { page: 0, rowSeen: true, focus: 'Option1_2' }, 'stepped to with an arrow');
+    await page.close();
+  });
+
   test('WCAG text spacing cuts no caption, on the designed form and in the column', async () => {
     for (const size of [{ width: 1280, height: 720 }, { width: 461, height: 351 }, { width: 360, height: 640, mobile: true }]) {
       const { page } = await openPage(browser, size);
