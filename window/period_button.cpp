@@ -1,6 +1,5 @@
 #include "period_button.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -39,9 +38,6 @@ PeriodButton::PeriodButton(const QString& text, QWidget* parent) : QRadioButton(
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (checked && group() != nullptr) KeepKeyboardStopOnChecked(*group());
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (now == this) focusBefore_ = old;
-    });
 }
 
 // Qt's own arrows follow the screen, stop at its ends and check the next
@@ -67,7 +63,7 @@ void PeriodButton::keyPressEvent(QKeyEvent* event) {
 // Qt makes the button that gains the focus the group's stop; the checked one
 // stays the stop, also when the focus comes to another one.
 void PeriodButton::focusInEvent(QFocusEvent* event) {
-    focusedByPress_ = event->reason() == Qt::MouseFocusReason;
+    pressFocus_.FocusIn(*event);
     QRadioButton::focusInEvent(event);
     if (group() != nullptr) KeepKeyboardStopOnChecked(*group());
 }
@@ -75,17 +71,7 @@ void PeriodButton::focusInEvent(QFocusEvent* event) {
 // A desktop's option button ignores the right and the middle button, and
 // leaves the focus where it was.
 void PeriodButton::mousePressEvent(QMouseEvent* event) {
-    const bool focusedByThisPress = focusedByPress_;
-    focusedByPress_ = false;
-    if (event->button() == Qt::LeftButton) {
-        QRadioButton::mousePressEvent(event);
-        return;
-    }
-    if (!focusedByThisPress || !hasFocus()) return;
-    if (focusBefore_ != nullptr)
-        focusBefore_->setFocus(Qt::MouseFocusReason);
-    else
-        clearFocus();
+    if (pressFocus_.Press(*event)) QRadioButton::mousePressEvent(event);
 }
 
 // The bars stand too close for a mark that would miss the caption. Letters

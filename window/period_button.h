@@ -1,8 +1,9 @@
 #ifndef MORVALEN_WINDOW_PERIOD_BUTTON_H
 #define MORVALEN_WINDOW_PERIOD_BUTTON_H
 
-#include <QPointer>
 #include <QRadioButton>
+
+#include "press_focus.h"
 
 class QButtonGroup;
 
@@ -30,10 +31,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Qt gives the focus for a press of any button before the press arrives:
-    // where it was, for a right or middle press to give it back.
-    QPointer<QWidget> focusBefore_;
-    bool focusedByPress_ = false;
+    PressFocus pressFocus_{*this};
 };
 
 // Makes the group's checked button, else its first, the one that Tab and

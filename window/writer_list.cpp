@@ -37,9 +37,10 @@ QItemSelectionModel::SelectionFlags WriterList::selectionCommand(const QModelInd
 
 // Qt's item views choose a row on any button; a desktop's list box on the
 // left one alone. The others reach the view not at all, so that neither their
-// press, nor their release, nor their double click chooses a row.
+// press, nor their release, nor their double click chooses a row, or keeps
+// the focus.
 void WriterList::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (!pressFocus_.Press(*event)) return;
     const QModelIndex before = Chosen();
     QListWidget::mousePressEvent(event);
     const QModelIndex after = Chosen();
@@ -49,7 +50,7 @@ void WriterList::mousePressEvent(QMouseEvent* event) {
 
 // Qt presses anew only when the second click lands on another row.
 void WriterList::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
+    if (!pressFocus_.Press(*event)) return;
     QListWidget::mouseDoubleClickEvent(event);
     clickedAtPress_ = QPersistentModelIndex(Chosen());
     following_ = true;
@@ -113,6 +114,7 @@ void WriterList::currentChanged(const QModelIndex& current, const QModelIndex& p
 // entered, as a list box's reader names it.
 void WriterList::focusInEvent(QFocusEvent* event) {
     rowToldSinceFocus_ = false;
+    pressFocus_.FocusIn(*event);
     QListWidget::focusInEvent(event);
     if (!QAccessible::isActive()) return;
     QMetaObject::invokeMethod(

@@ -4,10 +4,13 @@
 #include <QListWidget>
 #include <QPersistentModelIndex>
 
+#include "press_focus.h"
+
 namespace morvalen {
 
 // A single-choice list that keys and clicks drive as a desktop's list box:
-// - the left mouse button chooses a row; the right and the middle do not;
+// - the left mouse button chooses a row; the right and the middle do not, and
+//   leave the focus where it was;
 // - a press chooses the row under it, and the list's Click comes at once when
 //   the choice changed; while the button is held the choice follows the
 //   pointer and clicks nothing; the release, wherever it is, gives the chosen
@@ -63,6 +66,7 @@ private:
     bool rowToldSinceFocus_ = false;
     // The row the press clicked, if its choice changed, until the release.
     QPersistentModelIndex clickedAtPress_;
+    PressFocus pressFocus_{*this};
 };
 
 }  // namespace morvalen
