@@ -70,23 +70,26 @@ int Answer(const QString& text) {
 }  // namespace
 
 std::optional<int> ReadCommandLine(int argc, char* argv[], Options& options) {
-    const QStringList arguments = Arguments(argc, argv);
-    if (arguments.isEmpty()) return std::nullopt;
-    const QString& argument = arguments.first();
-    if (arguments.size() == 1 && argument == QLatin1String("--help")) return Answer(Usage());
-    if (arguments.size() == 1 && argument == QLatin1String("--version"))
-        return Answer(QStringLiteral("morvalen " MORVALEN_VERSION "\n"));
-    if (arguments.size() == 1 && argument == QLatin1String("--projector")) {
-        options.projector = true;
-        return std::nullopt;
+    std::optional<QString> answer;
+    for (const QString& argument : Arguments(argc, argv)) {
+        if (argument == QLatin1String("--projector")) {
+            options.projector = true;
+        } else if (argument == QLatin1String("--help") ||
+                   argument == QLatin1String("--version")) {
+            if (!answer)
+                answer = argument == QLatin1String("--help")
+                             ? Usage()
+                             : QStringLiteral("morvalen " MORVALEN_VERSION "\n");
+        } else {
+            // A file handed over by "Open with" or dropped on the icon, a
+            // typo, one of Qt's own options: no reason to refuse a lesson.
+            Say(Words::tr("'%1' set aside: the program opens no files and takes only "
+                          "--projector (see: morvalen --help)")
+                    .arg(Printable(argument)));
+        }
     }
-    const bool known = argument == QLatin1String("--help") ||
-                       argument == QLatin1String("--version") ||
-                       argument == QLatin1String("--projector");
-    Say(Words::tr("unknown argument '%1'; the program takes only --projector (see: morvalen "
-                  "--help)")
-            .arg(Printable(known ? arguments.at(1) : argument)));
-    return kBadUsage;
+    if (answer) return Answer(*answer);
+    return std::nullopt;
 }
 
 }  // namespace morvalen::startup

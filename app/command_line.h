@@ -12,9 +12,11 @@ struct Options {
 };
 
 // The program takes one option of its own, --projector. --help and --version
-// are answered here (status 0, or 1 when the answer cannot be written);
-// anything else is refused (status 2). Nothing reaches Qt, whose own options
-// would change the window or where it shows. Empty when the start goes on.
+// are answered here, the first of them given (status 0, or 1 when the answer
+// cannot be written). Any other word is set aside with a line on standard
+// error that names it, and the start goes on. Nothing reaches Qt, whose own
+// options would change the window or where it shows (-reverse, -qwindowtitle,
+// -platform vnc, which listens on a port). Empty when the start goes on.
 std::optional<int> ReadCommandLine(int argc, char* argv[], Options& options);
 
 }  // namespace morvalen::startup

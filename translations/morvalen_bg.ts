@@ -38,8 +38,8 @@ Environment:
         <translation>отговорът не може да се запише в стандартния изход: %1</translation>
     </message>
     <message>
-        <source>unknown argument &apos;%1&apos;; the program takes only --projector (see: morvalen --help)</source>
-        <translation>непознат аргумент „%1“; програмата приема само --projector (вижте: morvalen --help)</translation>
+        <source>&apos;%1&apos; set aside: the program opens no files and takes only --projector (see: morvalen --help)</source>
+        <translation>„%1“ се пренебрегва: програмата не отваря файлове и приема само --projector (вижте: morvalen --help)</translation>
     </message>
     <message>
         <source>the X display %1 did not answer within %2 seconds</source>

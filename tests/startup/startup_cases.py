@@ -39,6 +39,11 @@ from Xlib import Xatom, display  # noqa: E402
 
 TITLE = "БЕЛ периоди"
 WAIT = 15  # seconds for a window to appear or a program to end
+# The README's start deadline: a display or bus that never answers ends the
+# start after this many seconds, and not much later (DEADLINE_SLACK: the
+# watchdog looks once a second, and may ask the X display for a second more).
+DEADLINE = 5
+DEADLINE_SLACK = 3
 FAILURE_LINES = 2
 # The whole table, hung servers included, ends within this many seconds.
 TABLE_BOUND = 280
@@ -83,9 +88,10 @@ class Case:
     process_limit: int = 0  # processes and threads this user may run (ulimit -u); run as
     #                         nobody where the tests run as root, whom the limit does not hold
     process_soft_only: bool = False  # only the soft limit so low: the program may raise it
+    by_deadline: bool = False  # ended by the start deadline: DEADLINE s after its start
 
 
-UNKNOWN_ARGUMENT = "unknown argument"
+SET_ASIDE = "set aside"
 SCALE = ["QT_SCALE_FACTOR", "0.5 to 4"]
 SCREEN_SCALE = ["QT_SCREEN_SCALE_FACTORS", "0.5 to 4"]
 FONT_DPI = ["QT_FONT_DPI", "0.5 to 4"]
@@ -102,13 +108,24 @@ CASES = [
          closed_stderr=True),
     Case("--help", ["--help"], says=["out:Usage: morvalen", "out:QT_SCALE_FACTOR"]),
     Case("--version", ["--version"], says=["out:morvalen 1.0.0"]),
-    Case("-reverse", ["-reverse"], status=2, says=[UNKNOWN_ARGUMENT, "'-reverse'"]),
-    Case("-qwindowtitle", ["-qwindowtitle", "Foo"], status=2, says=["'-qwindowtitle'"]),
-    Case("-platform vnc", ["-platform", "vnc"], status=2, says=["'-platform'"]),
-    Case("-platformpluginpath", ["-platformpluginpath", "/tmp"], status=2,
-         says=["'-platformpluginpath'"]),
-    Case("--help with more", ["--help", "extra"], status=2, says=["'extra'"]),
-    Case("an empty argument", [""], status=2, says=[UNKNOWN_ARGUMENT]),
+    # A word the program does not know is set aside, named, and the window
+    # opens as usual: a file name (as "Open with" passes it), a typo, and
+    # Qt's own options, which never reach Qt: the window keeps its title
+    # (found by it), opens on X rather than on vnc's port, and finds its
+    # plugins where they are.
+    Case("a file name", ["notes.txt"], window=True, says=[f"'notes.txt' {SET_ASIDE}"],
+         says_once=SET_ASIDE),
+    Case("-reverse", ["-reverse"], window=True, says=[f"'-reverse' {SET_ASIDE}"]),
+    Case("-qwindowtitle", ["-qwindowtitle", "Foo"], window=True,
+         says=[f"'-qwindowtitle' {SET_ASIDE}", f"'Foo' {SET_ASIDE}"]),
+    Case("-platform vnc", ["-platform", "vnc"], window=True,
+         says=[f"'-platform' {SET_ASIDE}", f"'vnc' {SET_ASIDE}"]),
+    Case("-platformpluginpath", ["-platformpluginpath", "/tmp"], window=True,
+         says=[f"'-platformpluginpath' {SET_ASIDE}"]),
+    Case("an empty argument", [""], window=True, says=[f"'' {SET_ASIDE}"]),
+    Case("--help with more", ["--help", "extra"], says=["out:Usage: morvalen", "'extra'"]),
+    Case("--version and --help", ["--version", "--help"], says=["out:morvalen 1.0.0"],
+         says_not=["Usage"]),
     Case("scale 0", env={"QT_SCALE_FACTOR": "0"}, status=2, says=SCALE),
     Case("scale 1e9", env={"QT_SCALE_FACTOR": "1e9"}, status=2, says=SCALE),
     Case("scale -1", env={"QT_SCALE_FACTOR": "-1"}, status=2, says=SCALE),
@@ -175,10 +192,10 @@ CASES = [
     # Servers that take the connection and never answer: the start ends by
     # its deadline, naming what did not answer; a screen reader's bus that
     # does not answer never keeps the window from opening or closing.
-    Case("X server stopped", server="x-stopped", status=1,
-         says=["X display", "did not answer", "xvfb-run"]),
-    Case("Wayland socket that never answers", server="silent-wayland", status=1,
-         says=["Wayland compositor", "did not answer"]),
+    Case("X server stopped", server="x-stopped", status=1, by_deadline=True,
+         says=["X display", f"did not answer within {DEADLINE} seconds", "xvfb-run"]),
+    Case("Wayland socket that never answers", server="silent-wayland", status=1, by_deadline=True,
+         says=["Wayland compositor", f"did not answer within {DEADLINE} seconds"]),
     Case("XAUTHORITY=/dev/zero", env={"XAUTHORITY": "/dev/zero"}, status=1,
          says=["XAUTHORITY", "/dev/zero"]),
     Case("XAUTHORITY a FIFO", env={"XAUTHORITY": "@FIFO@"}, status=1, says=["XAUTHORITY"]),
@@ -194,7 +211,7 @@ CASES = [
     # A bus that passes the program's own check, then goes silent on Qt's
     # connection: the deadline names the bus, not the display that answers.
     Case("accessibility bus silent on Qt's connection alone",
-         env={"AT_SPI_BUS_ADDRESS": "@MALFORMED:silent-later:l@"}, status=1,
+         env={"AT_SPI_BUS_ADDRESS": "@MALFORMED:silent-later:l@"}, status=1, by_deadline=True,
          says=["accessibility bus", "stopped answering", "X display", "answers"]),
 ] + [
     # A session bus that welcomes the program, then sends what cannot be read:
@@ -309,14 +326,15 @@ CASES = [
          placed=True, fills=True, at_least=(922, 702)),
     Case("--projector on 320 x 240", ["--projector"], server="x-wm-320x240", window=True,
          placed=True),
-    Case("--projector with more", ["--projector", "2"], status=2, says=[UNKNOWN_ARGUMENT, "'2'"]),
+    Case("--projector with more", ["2", "--projector"], server="x-wm-1280x720", window=True,
+         placed=True, fills=True, says=[f"'2' {SET_ASIDE}"]),
 
     # The program's own words in the user's language: Bulgarian under a bg
     # locale, English otherwise (the cases above).
     Case("Bulgarian: --help", ["--help"], env={"LANG": "bg_BG.UTF-8"},
          says=["out:Употреба: morvalen", "out:--projector", "out:проектор"]),
-    Case("Bulgarian: an unknown argument", ["-x"], env={"LC_MESSAGES": "bg_BG.UTF-8"}, status=2,
-         says=["непознат аргумент „-x“"]),
+    Case("Bulgarian: an unknown argument", ["-x"], env={"LC_MESSAGES": "bg_BG.UTF-8"},
+         window=True, says=["„-x“ се пренебрегва"]),
     Case("Bulgarian: no display", env={"DISPLAY": None, "LC_ALL": "bg_BG.UTF-8"}, server="none",
          status=1, says=["прозорецът не може да се отвори", "отворете работна среда",
                          "/app/morvalen"]),
@@ -325,8 +343,8 @@ CASES = [
     Case("Bulgarian: QT_QPA_PLATFORM=offscreen",
          env={"QT_QPA_PLATFORM": "offscreen", "LANG": "bg_BG.UTF-8"}, status=1, lines=1,
          says=["QT_QPA_PLATFORM назовава платформата offscreen", "xcb"]),
-    Case("English under another language", ["-x"], env={"LANG": "de_DE.UTF-8"}, status=2,
-         says=[UNKNOWN_ARGUMENT]),
+    Case("English under another language", ["-x"], env={"LANG": "de_DE.UTF-8"}, window=True,
+         says=[f"'-x' {SET_ASIDE}"]),
 ]
 
 
@@ -721,6 +739,7 @@ def run(case, program, servers, scratch):
             unread, stderr_to = full_pipe()
         elif case.closed_stderr:
             stderr_to = None
+        began = time.monotonic()
         process = subprocess.Popen([started] + case.args, env=env, stdin=subprocess.DEVNULL,
                                    stdout=stdout, stderr=stderr_to, preexec_fn=limits, cwd=home)
         if case.stderr_closed_pipe or case.stderr_full_pipe:
@@ -732,6 +751,7 @@ def run(case, program, servers, scratch):
             if case.window:
                 seen = see_window(case, env, process, err, servers)
             status = process.wait(WAIT)
+            took = time.monotonic() - began
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
@@ -756,6 +776,8 @@ def run(case, program, servers, scratch):
     expected = case.status if case.status or not case.window else 0
     if status != expected and not ended_from_outside and not case.ends_by:
         fail(case, f"status {status}, not {expected}; stderr:\n{stderr}")
+    if case.by_deadline and not DEADLINE <= took <= DEADLINE + DEADLINE_SLACK:
+        fail(case, f"ended after {took:.1f} s, not by the {DEADLINE}-second deadline")
     for words in case.says:
         where, text = (stdout, words[4:]) if words.startswith("out:") else (stderr, words)
         if text not in where:
