@@ -86,11 +86,27 @@ QPoint RowAtTop(QListWidget* list, int row) {
     return list->visualItemRect(list->item(row)).center();
 }
 
+// A number of the behaviour table from `first` to `last`, else -1: a typo
+// fails the row rather than read as 0.
+int NumberIn(const QString& text, int first, int last) {
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    return isNumber && number >= first && number <= last ? number : -1;
+}
+
+int PeriodIn(const QString& text) { return NumberIn(text, 0, 3); }
+
+int RowIn(const QString& text) { return NumberIn(text, 0, 51); }
+
 // One step of the behaviour table (tests/data/behaviour.tsv) done as a user
 // does it.
 void Step(Morvalen& window, const QString& step) {
     QStringList words = step.split(' ');
-    const int number = words.last().toInt();
+    const bool onPeriod = words.contains("period");
+    const int number = onPeriod ? PeriodIn(words.last()) : RowIn(words.last());
+    const bool numbered = onPeriod || words.contains("writer");
+    if (numbered && !words.contains("drag") && number < 0)
+        QFAIL(qPrintable("no such period or writer: " + step));
     QListWidget* list = window.List1(kNames);
     QWidget* focus = QApplication::focusWidget();
     if (words.first() == "key") {
@@ -118,18 +134,24 @@ void Step(Morvalen& window, const QString& step) {
         for (int presses = 0; presses < 8 && !list->hasFocus(); ++presses)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(list->hasFocus());
-    } else if (words.first() == "focus") {
-        if (words.at(1) == "report") window.Text1(kReport)->setFocus();
-        if (words.at(1) == "list") list->setFocus();
-        if (words.at(1) == "period") window.Option1(static_cast<Index>(number))->setFocus();
+    } else if (step == "focus report") {
+        window.Text1(kReport)->setFocus();
+    } else if (step == "focus list") {
+        list->setFocus();
+    } else if (words.first() == "focus" && onPeriod && words.size() == 3) {
+        window.Option1(static_cast<Index>(number))->setFocus();
     } else if (words.first() == "drag") {
         // "drag writer A [to writer B]... [and] [out]": the left button held
         // from A's middle over each B's, released there or beside the list.
-        const QPoint start = RowAtTop(list, words.at(2).toInt());
+        const int first = words.size() > 2 ? RowIn(words.at(2)) : -1;
+        if (first < 0) QFAIL(qPrintable("no such writer: " + step));
+        const QPoint start = RowAtTop(list, first);
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, start);
         QPoint at = start;
         for (qsizetype k = 3; k + 2 < words.size() && words.at(k) == "to"; k += 3) {
-            at = list->visualItemRect(list->item(words.at(k + 2).toInt())).center();
+            const int over = RowIn(words.at(k + 2));
+            if (over < 0) QFAIL(qPrintable("no such writer: " + step));
+            at = list->visualItemRect(list->item(over)).center();
             QTest::mouseMove(list->viewport(), at);
         }
         if (words.last() == "out") {
@@ -250,6 +272,9 @@ void WindowInputTest::behaviour_data() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QStringList header;
     int rows = 0;
+    const auto fail = [](const QString& line, const char* why) {
+        return QStringLiteral("behaviour.tsv: %1: %2").arg(QLatin1String(why), line);
+    };
     for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
         if (line.isEmpty() || line.startsWith('#')) continue;
         const QStringList fields = line.split('\t');
@@ -257,10 +282,14 @@ void WindowInputTest::behaviour_data() {
             header = fields;
             continue;
         }
-        QVERIFY2(fields.size() == header.size(), qPrintable("behaviour.tsv: " + line));
+        QVERIFY2(fields.size() == header.size(), qPrintable(fail(line, "not one field a column")));
         const QString& edition = fields.at(header.indexOf("edition"));
+        QVERIFY2(edition == "both" || edition == "desktop" || edition == "page",
+                 qPrintable(fail(line, "no such edition")));
+        const QString& why = fields.at(header.indexOf("why"));
+        QVERIFY2((edition == "both") == (why == "-") && !why.isEmpty(),
+                 qPrintable(fail(line, "a row for one edition says why, a row for both does not")));
         if (edition == "page") continue;
-        QVERIFY2(edition == "both" || edition == "desktop", qPrintable("behaviour.tsv: " + line));
         QTestData& row = QTest::newRow(fields.first().toUtf8().constData());
         for (const char* column : columns) row << fields.at(header.indexOf(QLatin1String(column)));
         ++rows;
@@ -298,7 +327,8 @@ void WindowInputTest::behaviour() {
         QVERIFY2(chosen >= 0, "no writer chosen");
         expectedPeriod = PeriodOf(Index(chosen));
     } else if (period != "-") {
-        expectedPeriod = period.toInt();
+        expectedPeriod = PeriodIn(period);
+        QVERIFY2(expectedPeriod >= 0, qPrintable("no such period: " + period));
     }
     int expectedRow = kNothingChosen;
     if (row == "last") expectedRow = LastRowOf(expectedPeriod);
@@ -306,10 +336,15 @@ void WindowInputTest::behaviour() {
         QVERIFY2(chosen >= 0 && chosen != rowBefore, "the choice did not move");
         expectedRow = chosen;
     }
-    if (row != "-" && row != "last" && row != "moved") expectedRow = row.toInt();
+    if (row != "-" && row != "last" && row != "moved") {
+        expectedRow = RowIn(row);
+        QVERIFY2(expectedRow >= 0, qPrintable("no such row: " + row));
+    }
     VerifyShows(*form, expectedPeriod, expectedRow);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(shown.count(), reports.toInt());
+    const int expectedReports = NumberIn(reports, 0, 99);
+    QVERIFY2(expectedReports >= 0, qPrintable("no such count of reports: " + reports));
+    QCOMPARE(shown.count(), expectedReports);
     if (focus != "*") QCOMPARE(FocusName(window), focus);
 }
 
