@@ -47,8 +47,27 @@ export const lastRowOf = (period) =>
   typed.writers.map((w, row) => (w.period === period ? row : -1)).reduce((a, b) => Math.max(a, b));
 
 // tests/data/behaviour.tsv, as tests/test_window_input.cpp reads it: the
-// rows for both editions and for `edition`'s.
+// rows for both editions and for `edition`'s. A row the table's own grammar
+// (its header) does not allow fails the reading, rather than runs as
+// something else: a step with an unknown word, a number with a typo, a row
+// for one edition that does not say why.
 export function readBehaviour(edition) {
+  const writer = '([0-9]|[1-4][0-9]|5[01])';
+  const period = '[0-3]';
+  const key = '(Down|Up|Left|Right|Home|End|PageDown|PageUp|Space|Ctrl\\+Space|Tab|Shift\\+Tab|\\p{L})';
+  const step = new RegExp(`^(((right|middle) )?click period ${period}|` +
+    `((ctrl|double|right|middle|right double|middle double) )?click writer ${writer}|` +
+    `tap period ${period}|tap writer ${writer}|drag writer ${writer}( to writer ${writer})*( and out)?|` +
+    `drag writer ${writer} out|focus (report|list|period ${period})|tab to list|key ${key})$`, 'u');
+  const columns = {
+    edition: /^(both|desktop|page)$/,
+    before: { test: (text) => text === '-' || text.split('; ').every((s) => step.test(s)) },
+    action: { test: (text) => text.split('; ').every((s) => step.test(s)) },
+    period: new RegExp(`^(-|writer|${period})$`),
+    row: new RegExp(`^(-|last|moved|${writer})$`),
+    reports: /^\d+$/,
+    focus: new RegExp(`^(report|list|period ${period}|outside|\\*)$`),
+  };
   let header = null;
   const rows = [];
   for (const line of readFileSync(join(root, 'tests', 'data', 'behaviour.tsv'), 'utf8').split('\n')) {
@@ -58,9 +77,13 @@ export function readBehaviour(edition) {
       header = fields;
       continue;
     }
-    if (fields.length !== header.length) throw new Error(`behaviour.tsv: ${line}`);
+    const fail = (why) => { throw new Error(`behaviour.tsv: ${why}: ${line}`); };
+    if (fields.length !== header.length) fail('not one field a column');
     const row = Object.fromEntries(header.map((name, k) => [name, fields[k]]));
-    if (!['both', 'desktop', 'page'].includes(row.edition)) throw new Error(`behaviour.tsv: ${line}`);
+    for (const [name, allowed] of Object.entries(columns))
+      if (!allowed.test(row[name])) fail(`no such ${name} as "${row[name]}"`);
+    if ((row.edition === 'both') !== (row.why === '-') || row.why === '')
+      fail('a row for one edition says why, a row for both does not');
     if (row.edition === 'both' || row.edition === edition) rows.push(row);
   }
   if (rows.length === 0) throw new Error('behaviour.tsv has no rows');
