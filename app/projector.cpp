@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "design.h"
+#include "scale_check.h"
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -26,9 +27,6 @@ namespace morvalen::startup {
 
 namespace {
 
-constexpr double kSmallest = 0.5;
-constexpr double kLargest = 4.0;
-constexpr double kDesignedDpi = 96.0;
 constexpr double kWhenUnknown = 2.0;
 
 // What the screen offers, in device pixels, and how Qt scales it already.
@@ -190,7 +188,7 @@ double FittingScale(QSize designed, const QRect& area, const QMargins& frame, do
     // In hundredths, rounded down: Qt rounds the window's size to whole
     // pixels, which then stays within the area.
     const double scale = std::floor(std::min(across, down) * 100) / 100;
-    return std::clamp(scale, kSmallest, std::max(kSmallest, largest));
+    return std::clamp(scale, kSmallestScale, std::max(kSmallestScale, largest));
 }
 
 void ChooseProjectorScale() {
@@ -200,7 +198,7 @@ void ChooseProjectorScale() {
         const double base = screen->dpi > 0 ? screen->dpi / kDesignedDpi : 1;
         const QSize designed(qRound(design::kClientWidth / 15.0 * base),
                              qRound(design::kClientHeight / 15.0 * base));
-        scale = FittingScale(designed, screen->workArea, screen->frame, kLargest / base);
+        scale = FittingScale(designed, screen->workArea, screen->frame, kLargestScale / base);
     }
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale, 'g', 4));
 }

@@ -13,11 +13,7 @@ namespace morvalen::startup {
 
 namespace {
 
-constexpr double kSmallest = 0.5;
-constexpr double kLargest = 4.0;
-constexpr double kDesignedDpi = 96.0;
-
-bool InRange(double factor) { return factor >= kSmallest && factor <= kLargest; }
+bool InRange(double factor) { return factor >= kSmallestScale && factor <= kLargestScale; }
 
 QString Shown(const QByteArray& value) { return Printable(QString::fromLocal8Bit(value)); }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "catalogue.h"
+
 namespace morvalen {
 
 // Marks a handler running, from a Click to its end, nested Clicks included;
@@ -19,8 +21,13 @@ private:
     ClickDispatch& dispatch_;
 };
 
-ClickDispatch::ClickDispatch(Controls& controls, std::string_view text, Show show)
-    : handlers_(controls), show_(std::move(show)), text_(text) {}
+ClickDispatch::ClickDispatch(Controls& controls, Show show)
+    : controls_(controls),
+      handlers_(controls),
+      show_(std::move(show)),
+      text_(catalogue::kTaskText) {
+    ShowText();
+}
 
 void ClickDispatch::RaisePeriodClick(Index option) {
     const Running running(*this);

@@ -16,7 +16,8 @@ double NumericValue(const PeriodNumber& period) {
 
 void ClickHandlers::OnWriterClick(Index /*index: only List1(0) is visible*/) {
     // A list can report a click while no row is selected (on gaining focus,
-    // say). There is no writer to show then; and returning before the flag is
+    // say, or the page's list emptied): the one guard against it, for both
+    // editions. There is no writer to show then; and returning before the flag is
     // set keeps it from staying at 1, which would silence every period click.
     const Index row = controls_.ListIndex(kNames);
     if (row < 0) return;

@@ -15,6 +15,7 @@
 #include "glyphs.h"
 #include "look.h"
 #include "morvalen.h"
+#include "widget_controls.h"
 
 using namespace morvalen;
 using morvalen::test::MissingGlyphs;
@@ -137,6 +138,7 @@ void FontsTest::serifAnsweredAsSansSerif() {
 // every letter it shows has a glyph: no boxes.
 void FontsTest::windowShowsEveryLetter() {
     Morvalen window;
+    const WidgetControls controls(window);
     const QString resolved = QFontInfo(window.font()).family();
     qInfo("the window's font resolves to %s", qPrintable(resolved));
     const QString expected = qEnvironmentVariable("MORVALEN_EXPECT_FONT");

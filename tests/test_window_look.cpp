@@ -158,6 +158,8 @@ void WindowLookTest::controlGeometry() {
 // Every text of the window against the copy typed from the lesson's tables.
 void WindowLookTest::captions() {
     Morvalen window;
+    // The controls' binding gives the report box its first text.
+    const WidgetControls controls(window);
     const TypedTexts& typed = Typed();
     QCOMPARE(window.Label1(0)->text(), Q(typed.captions.at("Label1(0)")));
     QCOMPARE(window.Label1(1)->text(), Q(typed.captions.at("Label1(1)")));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue.h"
+#include "lines.h"
 
 namespace morvalen {
 
@@ -24,21 +25,6 @@ val ById(const std::string& id) {
     val element = Document().call<val>("getElementById", id);
     if (element.isNull()) Fail("the page has no element #" + id);
     return element;
-}
-
-// A text as the page shows it: CR LF and lone CRs are line breaks.
-std::string Lines(std::string_view text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '\r') {
-            lines += '\n';
-            if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
-        } else {
-            lines += text[at];
-        }
-    }
-    return lines;
 }
 
 // The list's rows, and no row chosen until the user chooses one.
@@ -76,11 +62,6 @@ Page::Page()
     }
     rows_[kNames] = FillList(lists_[kNames], true);
     rows_[kCodes] = FillList(lists_[kCodes], false);
-    // The box's text is its own content, which it shows as its value while
-    // nobody has typed into it, and nobody can: a read-only box. A browser
-    // writes that without laying out the page first, where setting the value
-    // as if typed would (Chromium), in the middle of a click.
-    report_.set("textContent", Lines(catalogue::kTaskText));
 }
 
 void Page::CheckBox(Index index) {
@@ -124,7 +105,11 @@ void Page::NoteChosen(Index list, Index row) {
 }
 
 void Page::ShowText(std::string_view text) {
-    report_.set("textContent", Lines(text));
+    // The box's text is its own content, which it shows as its value while
+    // nobody has typed into it, and nobody can: a read-only box. A browser
+    // writes that without laying out the page first, where setting the value
+    // as if typed would (Chromium), in the middle of a click.
+    report_.set("textContent", AsLines(text));
     // As a new box's text shows from its start: the caret at the top (the
     // page's script brings the view there before the next frame).
     report_.call<void>("setSelectionRange", 0, 0);

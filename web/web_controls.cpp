@@ -1,14 +1,11 @@
 #include "web_controls.h"
 
-#include "catalogue.h"
 #include "page.h"
 
 namespace morvalen {
 
 WebControls::WebControls(Page& page)
-    : page_(page), clicks_(*this, catalogue::kTaskText, [this](const std::string& text) {
-          page_.ShowText(text);
-      }) {}
+    : page_(page), clicks_(*this, [this](const std::string& text) { page_.ShowText(text); }) {}
 
 // The page notes the user's check and choice as they come, so that reads are
 // answered from its copy.
@@ -17,10 +14,8 @@ void WebControls::PeriodClicked(Index option) {
     clicks_.RaisePeriodClick(option);
 }
 
-// A list's Click comes with a chosen row: the page reports none without one.
 void WebControls::WriterClicked(Index list, Index row) {
     page_.NoteChosen(list, row);
-    if (row < 0) return;
     clicks_.RaiseWriterClick(list);
 }
 
@@ -31,11 +26,9 @@ std::string WebControls::List(Index list, Index row) const { return page_.Row(li
 Index WebControls::ListIndex(Index list) const { return page_.Chosen(list); }
 
 // Choosing a row from code fires no event in a browser: the Click is raised
-// here, after the row is chosen and shown.
+// by the dispatch, after the row is chosen and shown.
 void WebControls::SetListIndex(Index list, Index row) {
-    if (ListIndex(list) == row) return;
-    page_.Choose(list, row);
-    clicks_.RaiseWriterClick(list);
+    clicks_.WriteListIndex(list, row, [&] { page_.Choose(list, row); });
 }
 
 std::string WebControls::Text(Index box) const {
@@ -50,11 +43,10 @@ void WebControls::SetText(Index box, std::string_view text) {
 
 std::string WebControls::Caption(Index option) const { return page_.Caption(option); }
 
-// Checking a radio button from code fires no event: the Click is raised here.
+// Checking a radio button from code fires no event: the Click is raised by
+// the dispatch.
 void WebControls::SetValue(Index option) {
-    if (page_.IsChecked(option)) return;
-    page_.Check(option);
-    clicks_.RaisePeriodClick(option);
+    clicks_.WriteValue(option, page_.IsChecked(option), [&] { page_.Check(option); });
 }
 
 }  // namespace morvalen

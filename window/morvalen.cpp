@@ -22,6 +22,7 @@
 #include "catalogue.h"
 #include "design.h"
 #include "focus_mark.h"
+#include "lines.h"
 #include "look.h"
 #include "period_button.h"
 #include "period_frame.h"
@@ -55,7 +56,6 @@ Morvalen::Morvalen(QWidget* parent)
     NameControls();
     PlaceControls();
     ApplyLook();
-    ShowText(catalogue::kTaskText);
     report_->setFocus();
     new FocusMark(*this);
     MakeAccessible(*this, *report_, *optionGroup_);
@@ -220,10 +220,7 @@ QPlainTextEdit* Morvalen::Text1(Index index) const {
 }
 
 void Morvalen::ShowText(std::string_view text) {
-    QString lines = QString::fromUtf8(text);
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QChar('\r'), QChar('\n'));
-    report_->setPlainText(lines);
+    report_->setPlainText(QString::fromStdString(AsLines(text)));
 }
 
 }  // namespace morvalen

@@ -6,16 +6,13 @@
 #include <QRadioButton>
 #include <QScopedValueRollback>
 
-#include "catalogue.h"
 #include "morvalen.h"
 #include "writer_list.h"
 
 namespace morvalen {
 
 WidgetControls::WidgetControls(Morvalen& window)
-    : window_(window), clicks_(*this, catalogue::kTaskText, [this](const std::string& text) {
-          window_.ShowText(text);
-      }) {
+    : window_(window), clicks_(*this, [this](const std::string& text) { window_.ShowText(text); }) {
     // Every user's click on a bar, also on the checked one, Space, the arrows
     // moving the check, and the accessible actions, which click as the mouse
     // does; a handler's check from code raises its Click in SetValue.
@@ -37,7 +34,7 @@ WidgetControls::~WidgetControls() = default;
 // press Qt moves the current row before the selection, and on gaining focus
 // it makes a row current without selecting it.
 void WidgetControls::RaiseListClick(Index list) {
-    if (selectingFromCode_ || ListIndex(list) < 0) return;
+    if (selectingFromCode_) return;
     clicks_.RaiseWriterClick(list);
 }
 
@@ -55,14 +52,14 @@ Index WidgetControls::ListIndex(Index list) const {
 }
 
 void WidgetControls::SetListIndex(Index list, Index row) {
-    if (ListIndex(list) == row) return;
-    QListWidget* widget = window_.List1(list);
-    {
-        const QScopedValueRollback guard(selectingFromCode_, true);
-        widget->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    }
-    widget->scrollToItem(widget->item(row));
-    clicks_.RaiseWriterClick(list);
+    clicks_.WriteListIndex(list, row, [&] {
+        QListWidget* widget = window_.List1(list);
+        {
+            const QScopedValueRollback guard(selectingFromCode_, true);
+            widget->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        }
+        widget->scrollToItem(widget->item(row));
+    });
 }
 
 std::string WidgetControls::Text(Index box) const {
@@ -79,12 +76,10 @@ std::string WidgetControls::Caption(Index option) const {
     return window_.Option1(option)->text().toStdString();
 }
 
+// Checking from code sends no clicked(): the dispatch raises the Click.
 void WidgetControls::SetValue(Index option) {
     QRadioButton* button = window_.Option1(option);
-    if (button->isChecked()) return;
-    // Checking from code sends no clicked(): the Click is raised here.
-    button->setChecked(true);
-    clicks_.RaisePeriodClick(option);
+    clicks_.WriteValue(option, button->isChecked(), [button] { button->setChecked(true); });
 }
 
 }  // namespace morvalen
