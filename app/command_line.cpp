@@ -74,8 +74,7 @@ std::optional<int> ReadCommandLine(int argc, char* argv[], Options& options) {
     for (const QString& argument : Arguments(argc, argv)) {
         if (argument == QLatin1String("--projector")) {
             options.projector = true;
-        } else if (argument == QLatin1String("--help") ||
-                   argument == QLatin1String("--version")) {
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("--version")) {
             if (!answer)
                 answer = argument == QLatin1String("--help")
                              ? Usage()

@@ -13,10 +13,10 @@ namespace morvalen {
 // How every binding of the controls raises a Click, whatever shows them: the
 // handlers run inside a dispatch, a Click raised by a handler's own write of
 // ListIndex or Value nests in that write and comes only when the write
-// changed the choice, and the report box, kept here exactly as last written, reaches the screen once,
-// when the outermost handler returns; the form starts with the task text in
-// it. A binding owns one, raises every Click through it and answers its Text
-// operations from it.
+// changed the choice, and the report box, kept here exactly as last written,
+// reaches the screen once, when the outermost handler returns; the form
+// starts with the task text in it. A binding owns one, raises every Click
+// through it and answers its Text operations from it.
 class ClickDispatch {
 public:
     using Show = std::function<void(const std::string& text)>;
