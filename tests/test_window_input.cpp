@@ -154,7 +154,8 @@ void Step(Morvalen& window, const QString& step) {
     } else if (words.contains("period")) {
         // "... period N [at X]": X pixels across the bar, else its middle.
         const qsizetype at = words.indexOf("at");
-        QRadioButton* bar = window.Option1(static_cast<Index>(words.at(words.indexOf("period") + 1).toInt()));
+        QRadioButton* bar =
+            window.Option1(static_cast<Index>(words.at(words.indexOf("period") + 1).toInt()));
         const int x = at < 0 ? bar->width() / 2 : words.at(at + 1).toInt();
         const Qt::MouseButton button = ButtonNamed(words.first());
         QTest::mouseClick(bar, button, {}, QPoint(x, bar->height() / 2));
