@@ -1,6 +1,11 @@
 // Seeded random mouse and keyboard input on the real window: no sequence of
 // user events may leave the window showing anything but the task text before
 // the first choice, and exactly one period with its exact report after it.
+// Where an event's outcome is plain, the window must also show what a small
+// model of the form fed the same events makes: a period click checks the
+// period and chooses its last writer; a writer click, Home, End, Up, Down and
+// Space in the list choose their row; Space and the arrows on a period check
+// it or the next.
 //
 // The seed is fixed so that CI replays the same run; vary it by hand, in the
 // build folder, with
@@ -25,6 +30,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -150,6 +156,12 @@ QString Broken(const Form& form, const Expected& expected, bool& chosen) {
     return {};
 }
 
+// The model's state: the checked period and the chosen writer, -1 for none.
+struct Choice {
+    int period = -1;
+    int row = -1;
+};
+
 int CheckedPeriod(const Morvalen& window) {
     for (Index k = 0; k < 4; ++k)
         if (window.Option1(k)->isChecked()) return k;
@@ -183,14 +195,15 @@ public:
     Driver(Morvalen& window, const Expected& expected, std::mt19937& random)
         : window_(window), expected_(expected), random_(random) {}
 
-    // The row the last event must have left selected, when it was a plain
-    // choice whose outcome is known: a click on a writer or on a period, Home
-    // or End in the list, Space on a period.
-    std::optional<int> ChosenRow() const { return chosenRow_; }
+    // What the last event must have left, by the model, from the state
+    // before it; none where the model does not know (a drag, Page Down, a
+    // typed letter in the list).
+    std::optional<Choice> Outcome() const { return outcome_; }
 
     // Sends one random event and returns what it was.
-    QString SendOne() {
-        chosenRow_.reset();
+    QString SendOne(Choice now) {
+        now_ = now;
+        outcome_ = now;
         const int kind = Pick(100);
         if (kind < 30) return Click(Qt::LeftButton);
         if (kind < 38) return DoubleClick();
@@ -255,17 +268,24 @@ private:
         return {target, Sendable(target->mapFrom(&window_, inWindow))};
     }
 
-    // A writer's row, or a period's last writer, under a point.
-    std::optional<int> ChoiceAt(const QWidget* target, QPoint point) const {
+    Choice PeriodClick(int period) const {
+        return {period, expected_.lastRow.at(static_cast<std::size_t>(period))};
+    }
+    Choice WriterClick(int row) const {
+        return {expected_.periodOfRow.at(static_cast<std::size_t>(row)), row};
+    }
+
+    // What a left click on a point makes: a writer's row, or a period with
+    // its last writer; elsewhere nothing changes.
+    Choice ClickAt(const QWidget* target, QPoint point) const {
         const QListWidget* names = window_.List1(kNames);
         if (target == names->viewport()) {
             const QModelIndex index = names->indexAt(point);
-            if (index.isValid()) return index.row();
+            if (index.isValid()) return WriterClick(index.row());
         }
         for (Index k = 0; k < 4; ++k)
-            if (target == window_.Option1(k))
-                return expected_.lastRow.at(static_cast<std::size_t>(k));
-        return std::nullopt;
+            if (target == window_.Option1(k)) return PeriodClick(k);
+        return now_;
     }
 
     // Now and then with Ctrl or Shift held, which in a list would toggle or
@@ -276,8 +296,11 @@ private:
         const Qt::KeyboardModifiers modifiers = held == 0   ? Qt::ControlModifier
                                                 : held == 1 ? Qt::ShiftModifier
                                                             : Qt::NoModifier;
-        if (button == Qt::LeftButton && modifiers == Qt::NoModifier)
-            chosenRow_ = ChoiceAt(target, point);
+        // Shift in the list is no plain choice; Ctrl takes nothing away.
+        if (button == Qt::LeftButton)
+            outcome_ = modifiers == Qt::ShiftModifier && target == window_.List1(kNames)->viewport()
+                           ? std::nullopt
+                           : std::optional(ClickAt(target, point));
         QTest::mouseClick(target, button, modifiers, point);
         return QStringLiteral("%1%2 click at (%3, %4) on %5")
             .arg(QLatin1String(held == 0   ? "Ctrl+"
@@ -292,7 +315,7 @@ private:
     // As the platform delivers it: press, release, double-click press, release.
     QString DoubleClick() {
         const auto [target, point] = Under(Aim());
-        chosenRow_ = ChoiceAt(target, point);
+        outcome_ = ClickAt(target, point);
         QTest::mousePress(target, Qt::LeftButton, {}, point);
         QTest::mouseRelease(target, Qt::LeftButton, {}, point);
         QTest::mouseDClick(target, Qt::LeftButton, {}, point);
@@ -307,6 +330,7 @@ private:
     QString Drag() {
         const auto [target, from] = Under(Aim());
         const QPoint to = Sendable(target->mapFrom(&window_, Aim()));
+        outcome_.reset();
         QTest::mousePress(target, Qt::LeftButton, {}, from);
         QTest::mouseMove(target, Sendable((from + to) / 2));
         QTest::mouseMove(target, to);
@@ -327,20 +351,71 @@ private:
     QString KeyPress() {
         const Key& key = kKeys[Pick(static_cast<int>(std::size(kKeys)))];
         QWidget* target = Focused();
-        QListWidget* names = window_.List1(kNames);
-        if (target == names && key.modifiers == Qt::NoModifier) {
-            if (key.key == Qt::Key_Home) chosenRow_ = 0;
-            if (key.key == Qt::Key_End) chosenRow_ = names->count() - 1;
-        }
-        if (key.key == Qt::Key_Space && key.modifiers == Qt::NoModifier)
-            chosenRow_ = ChoiceAt(target, {});
+        outcome_ = AfterKey(target, key);
         QTest::keyClick(target, key.key, key.modifiers);
         return QStringLiteral("key %1 on %2")
             .arg(QLatin1String(key.name), Describe(target, &window_));
     }
 
+    // What a key makes on the control that has the focus.
+    std::optional<Choice> AfterKey(const QWidget* target, const Key& key) const {
+        const bool plain = key.modifiers == Qt::NoModifier;
+        const QListWidget* names = window_.List1(kNames);
+        if (target == names) {
+            const int last = names->count() - 1;
+            // Ctrl+Space never takes the choice away.
+            if (!plain)
+                return key.key == Qt::Key_Space && now_.row >= 0 ? std::optional(now_)
+                                                                 : std::nullopt;
+            switch (key.key) {
+                case Qt::Key_Home:
+                    return WriterClick(0);
+                case Qt::Key_End:
+                    return WriterClick(last);
+                // With nothing chosen, where Up and Down start depends on how
+                // the list got the focus (a Tab makes the first row current,
+                // a press on the scroll bar none).
+                case Qt::Key_Up:
+                    return now_.row < 0 ? std::nullopt
+                                        : std::optional(WriterClick(std::max(0, now_.row - 1)));
+                case Qt::Key_Down:
+                    return now_.row < 0 ? std::nullopt
+                                        : std::optional(WriterClick(std::min(last, now_.row + 1)));
+                case Qt::Key_Space:
+                    return now_.row < 0 ? WriterClick(0) : now_;
+                case Qt::Key_Tab:
+                case Qt::Key_Backtab:
+                case Qt::Key_Escape:
+                    return now_;
+                default:
+                    return std::nullopt;
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            if (target != window_.Option1(static_cast<Index>(k))) continue;
+            if (!plain) return key.key == Qt::Key_Backtab ? std::optional(now_) : std::nullopt;
+            switch (key.key) {
+                case Qt::Key_Space:
+                    return PeriodClick(k);
+                case Qt::Key_Up:
+                case Qt::Key_Left:
+                    return PeriodClick((k + 3) % 4);
+                case Qt::Key_Down:
+                case Qt::Key_Right:
+                    return PeriodClick((k + 1) % 4);
+                case Qt::Key_Tab:
+                case Qt::Key_Escape:
+                    return now_;
+                default:
+                    return std::nullopt;
+            }
+        }
+        return now_;  // the report and the rest choose nothing
+    }
+
     QString Letter() {
         QWidget* target = Focused();
+        if (target == window_.List1(kNames)) outcome_.reset();
         QChar letter;
         switch (Pick(3)) {
             case 0:
@@ -364,7 +439,8 @@ private:
     Morvalen& window_;
     const Expected& expected_;
     std::mt19937& random_;
-    std::optional<int> chosenRow_;
+    Choice now_;
+    std::optional<Choice> outcome_;
 };
 
 }  // namespace
@@ -392,6 +468,7 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
     int windows = 0;
     int eventsBeforeChoice = 0;
     std::array<int, 4> periodsShown{};
+    int modelled = 0;
     quint32 sent = 0;
 
     while (sent < *events) {
@@ -408,19 +485,26 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
                                                   .arg(broken)));
 
         Driver driver(*window, expected, random);
+        Choice now;
         const quint32 length = std::uniform_int_distribution<quint32>(1, kLongestSession)(random);
         for (quint32 i = 0; i < length && sent < *events; ++i, ++sent) {
-            recent << QStringLiteral("#%1 %2").arg(sent).arg(driver.SendOne());
+            recent << QStringLiteral("#%1 %2").arg(sent).arg(driver.SendOne(now));
             if (recent.size() > kEventsShownOnFailure) recent.removeFirst();
             // Timers (typed-letter search, scroll-bar repeat) and deferred
             // layout run as they would between a user's events.
             QCoreApplication::processEvents();
             broken = Broken(*form, expected, chosen);
-            if (broken.isEmpty() && driver.ChosenRow() &&
-                form->controls.ListIndex(kNames) != *driver.ChosenRow())
-                broken = QStringLiteral("the user chose row %1 but row %2 is selected")
-                             .arg(*driver.ChosenRow())
-                             .arg(form->controls.ListIndex(kNames));
+            const Choice seen{CheckedPeriod(*window), int(form->controls.ListIndex(kNames))};
+            const std::optional<Choice> outcome = driver.Outcome();
+            if (broken.isEmpty() && outcome &&
+                (seen.period != outcome->period || seen.row != outcome->row))
+                broken = QStringLiteral("the model has period %1 and row %2, the window %3 and %4")
+                             .arg(outcome->period)
+                             .arg(outcome->row)
+                             .arg(seen.period)
+                             .arg(seen.row);
+            if (outcome) ++modelled;
+            now = seen;
             QVERIFY2(
                 broken.isEmpty(),
                 qPrintable(QStringLiteral("seed %1, event %2: %3\nreplay with MORVALEN_SEED=%1 "
@@ -437,10 +521,10 @@ void RandomInputTest::anyInputKeepsTheWindowConsistent() {
         }
     }
     qInfo(
-        "%u events in %d windows: %d left no choice made; the others left period 0 to 3 checked "
-        "%d, %d, %d and %d times",
-        sent, windows, eventsBeforeChoice, periodsShown[0], periodsShown[1], periodsShown[2],
-        periodsShown[3]);
+        "%u events in %d windows, %d held to the model's state: %d left no choice made; the others "
+        "left period 0 to 3 checked %d, %d, %d and %d times",
+        sent, windows, modelled, eventsBeforeChoice, periodsShown[0], periodsShown[1],
+        periodsShown[2], periodsShown[3]);
     // A long run that never reached a period would mean the events missed
     // the controls, and the checks above proved nothing.
     if (sent >= 1000)

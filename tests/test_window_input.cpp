@@ -22,7 +22,6 @@
 
 using namespace morvalen;
 using morvalen::test::ClickPeriod;
-using morvalen::test::ClickWriter;
 using morvalen::test::ExpectedReport;
 using morvalen::test::Form;
 using morvalen::test::LastRowOf;
@@ -175,9 +174,13 @@ void Step(Morvalen& window, const QString& step) {
         QTest::touchEvent(&window, finger).press(0, inWindow, &window);
         QTest::touchEvent(&window, finger).release(0, inWindow, &window);
     } else if (words.contains("period")) {
-        QRadioButton* bar = window.Option1(static_cast<Index>(number));
+        // "... period N [at X]": X pixels across the bar, else its middle.
+        const qsizetype at = words.indexOf("at");
+        QRadioButton* bar =
+            window.Option1(static_cast<Index>(words.at(words.indexOf("period") + 1).toInt()));
+        const int x = at < 0 ? bar->width() / 2 : words.at(at + 1).toInt();
         const Qt::MouseButton button = ButtonNamed(words.first());
-        QTest::mouseClick(bar, button, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        QTest::mouseClick(bar, button, {}, QPoint(x, bar->height() / 2));
     } else if (words.contains("writer")) {
         list->scrollToItem(list->item(number));
         const QPoint at = list->visualItemRect(list->item(number)).center();
@@ -197,71 +200,10 @@ class WindowInputTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void clickOnWriter_data();
-    void clickOnWriter();
-    void clickOnPeriod_data();
-    void clickOnPeriod();
     void behaviour_data();
     void behaviour();
     void reportBoxIsReadOnlyButSelectableAndCopyable();
 };
-
-void WindowInputTest::clickOnWriter_data() {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("periodBefore");
-    for (int row = 0; row < 52; ++row) {
-        QTest::addRow("row %d, first click", row) << row << kNothingChosen;
-        QTest::addRow("row %d, another period shown", row) << row << (PeriodOf(Index(row)) + 1) % 4;
-    }
-}
-
-// The writer's period is checked and shown; the clicked writer stays selected.
-void WindowInputTest::clickOnWriter() {
-    QFETCH(int, row);
-    QFETCH(int, periodBefore);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    if (periodBefore != kNothingChosen) ClickPeriod(*window, periodBefore);
-    ClickWriter(*window, row);
-    VerifyShows(*form, PeriodOf(Index(row)), row);
-}
-
-void WindowInputTest::clickOnPeriod_data() {
-    QTest::addColumn<int>("period");
-    QTest::addColumn<int>("x");          // where on the bar
-    QTest::addColumn<int>("rowBefore");  // a writer clicked first, or none
-    const std::pair<const char*, int> places[] = {
-        {"on the circle", 6}, {"on the caption", 120}, {"near the right end", 410}};
-    for (int period = 0; period < 4; ++period) {
-        for (const auto& [place, x] : places)
-            QTest::addRow("period %d, %s, first click", period, place)
-                << period << x << kNothingChosen;
-        // Row 0 is of period 1, row 1 of period 2.
-        QTest::addRow("period %d, after a writer of another period", period)
-            << period << 200 << (period == 1 ? 1 : 0);
-        // Row 20 and row 7 are not their periods' last writers.
-        QTest::addRow("period %d, already checked, another of its writers selected", period)
-            << period << 200
-            << (period == 1   ? 20
-                : period == 2 ? 7
-                : period == 0 ? 6
-                              : 4);
-    }
-}
-
-// A period click, also on the checked one, shows the period and selects and
-// shows its last writer.
-void WindowInputTest::clickOnPeriod() {
-    QFETCH(int, period);
-    QFETCH(int, x);
-    QFETCH(int, rowBefore);
-    const auto form = OpenForm();
-    Morvalen* const window = &form->window;
-    if (rowBefore != kNothingChosen) ClickWriter(*window, rowBefore);
-    window->List1(kNames)->scrollToTop();
-    ClickPeriod(*window, period, x);
-    VerifyShows(*form, period, LastRowOf(period));
-}
 
 // The rows of tests/data/behaviour.tsv for both editions and the desktop's.
 void WindowInputTest::behaviour_data() {

@@ -177,63 +177,49 @@
       option.addEventListener('blur', () => { spacePressed = false; });
     });
 
-    // The list: a new choice by keys, a typed first letter or a screen
-    // reader is a writer click. Once a writer is chosen one always is.
+    // The writer list works as a desktop's list box, not as the browser's.
+    // All its input goes through one small machine. `hand` is what holds the
+    // list, one of three states:
+    //   free      nothing: a new choice by keys, a typed first letter, a
+    //             screen reader or a press left to the browser is a writer
+    //             click, once the browser has made it (compare)
+    //   holding   the left button, pressed on a row: the press chose that row
+    //             and clicked it at once if the choice changed; while the
+    //             button is held the choice follows the pointer, a row at a
+    //             time past the list's edges, and clicks nothing; the
+    //             release, wherever it is, clicks the chosen row unless the
+    //             press clicked it (`clicked`), and frees the list
+    //   touching  a finger on a row (`row`): lifted, it clicks that row; a
+    //             touch that scrolls the list chooses nothing
+    // The right and the middle button choose nothing and leave the focus
+    // where it was. Once a writer is chosen one always is.
+    let hand = { state: 'free' };
     const choose = (row) => {
       list.selectedIndex = row;
       seen = row;
       form.writerClicked(row);
       reveal();
     };
-    // While the left button holds the list, its release clicks: a key's
-    // late comparison (below) must not click the row the pointer has reached.
-    let held = null;
-    const chosenChanged = guarded(() => {
-      if (held) return;
+    // A browser says a choice changed only when it differs from the one it
+    // last reported, and a choice made here from script is not one it
+    // reported: a key back to that row would say nothing. So the choice is
+    // compared with the form's instead, after every key and release.
+    const compare = () => {
+      if (hand.state === 'holding') return;
       if (list.selectedIndex < 0) list.selectedIndex = seen;
       else if (list.selectedIndex !== seen) choose(list.selectedIndex);
-    });
-    list.addEventListener('input', chosenChanged);
-    list.addEventListener('change', chosenChanged);
-    // A browser fires those only when the choice differs from the one it last
-    // reported, and a choice made here from script is not one it reported: a
-    // key back to that row would say nothing. Every key's choice is compared
-    // with the form's instead, once the browser has made it.
-    list.addEventListener('keydown', () => setTimeout(chosenChanged, 0));
-    list.addEventListener('keyup', chosenChanged);
-
-    // The left button works the list as the classic list box, not as the
-    // browser's (which clicks at the release, and only inside the list): a
-    // press chooses the row under it and clicks it at once if the choice
-    // changed; while the button is held the choice follows the pointer, a
-    // row at a time past the list's edges, and clicks nothing; the release,
-    // wherever it is, clicks the chosen row unless the press clicked it. A
-    // double click's second press is no new click. Ctrl takes nothing away.
+    };
+    const compareLater = guarded(() => compare());
+    const release = () => {
+      const { clicked } = hand;
+      hand = { state: 'free' };
+      if (list.selectedIndex >= 0 && list.selectedIndex !== clicked) choose(list.selectedIndex);
+    };
     const rowAt = (event) => {
       const row = event.target.closest ? event.target.closest('option') : null;
       return row && row.parentElement === list ? row.index : -1;
     };
-    list.addEventListener('mousedown', guarded((event) => {
-      const row = rowAt(event);
-      if (row < 0) {
-        // Under the last whole row there is nothing to choose, and the
-        // browser must not start choosing (Firefox would go on choosing the
-        // row under the pointer after the release). The scroll bar, outside
-        // the client area, stays the browser's.
-        if (event.target === list && event.offsetX < list.clientWidth && event.offsetY < list.clientHeight) {
-          event.preventDefault();
-          list.focus();
-        }
-        return;
-      }
-      // The right and the middle button choose nothing.
-      event.preventDefault();
-      list.focus();
-      if (event.button !== 0) return;
-      const pressed = row !== seen;
-      if (pressed) choose(row);
-      held = { clicked: pressed || event.detail > 1 ? row : -1 };
-    }));
+    // Holding: the row under the pointer, held to the list's rows.
     const follow = (y) => {
       const rows = list.options;
       const first = rows[0].getBoundingClientRect();
@@ -247,81 +233,98 @@
       showRow(list, to);
       markChosen();
     };
-    const release = () => {
-      const { clicked } = held;
-      held = null;
-      if (list.selectedIndex >= 0 && list.selectedIndex !== clicked) choose(list.selectedIndex);
-    };
-    window.addEventListener('mousemove', guarded((event) => {
-      if (!held) return;
-      // Released where the page never heard it.
-      if ((event.buttons & 1) === 0) release();
-      else follow(event.clientY);
-    }), true);
-    // A press the page left to the browser (on the list's edge, say) may have
-    // changed the choice too, and the browser says so only when it differs
-    // from the choice it last reported: at every release the choice is
-    // compared with the form's.
-    window.addEventListener('mouseup', guarded((event) => {
-      if (held && event.button === 0) release();
-      else if (!held) chosenChanged();
-    }), true);
-    window.addEventListener('blur', guarded(() => { if (held) release(); }));
+    // With nothing chosen yet, the first row stands as the current one, as
+    // on the desktop, and the key goes on from there. A browser would start
+    // Up from the last row and choose nothing with Space.
+    const fromFirstRow = { ' ': 'click', ArrowUp: 'click', Home: 'click', PageUp: 'click',
+                           ArrowDown: 'stand', PageDown: 'stand' };
 
-    // A finger's tap is the press and the release on one row, one Click
-    // either way; a touch that scrolls the list chooses nothing. Browsers
-    // differ in what else a tap on a list makes (mouse events or none):
-    // those are left out.
-    let tapped = -1;
-    list.addEventListener('pointerdown', guarded((event) => {
-      if (event.pointerType !== 'touch') return;
-      event.preventDefault();
-      const first = list.options[0].getBoundingClientRect();
-      const row = Math.floor((event.clientY - first.top) / first.height);
-      tapped = row >= 0 && row < list.options.length ? row : -1;
-    }));
-    list.addEventListener('pointercancel', () => { tapped = -1; });
-    list.addEventListener('pointerup', guarded((event) => {
-      if (event.pointerType !== 'touch' || tapped < 0) return;
-      const row = tapped;
-      tapped = -1;
-      list.focus();
-      choose(row);
-    }));
-    list.addEventListener('keydown', guarded((event) => {
-      // Shift+Tab goes to the periods' stop: the checked one, else the
-      // first, where a browser would take the last. WebKitGTK names the key
-      // Shift+Tab gives "Unidentified"; its code is still Tab.
-      const tab = event.key === 'Tab' || event.code === 'Tab';
-      if (tab && event.shiftKey && !options.some((o) => o.checked)) {
-        event.preventDefault();
-        options[0].focus();
-        return;
-      }
-      // Space never takes the choice away (Ctrl+Space would).
-      if (event.key === ' ') event.preventDefault();
-      if (!plain(event) || list.selectedIndex >= 0) return;
-      // Nothing chosen yet: the first row stands as the current one, as on
-      // the desktop, and the key goes on from there. A browser would start
-      // Up from the last row and choose nothing with Space.
-      switch (event.key) {
-        case ' ':
-        case 'ArrowUp':
-        case 'Home':
-        case 'PageUp':
+    const listEvents = {
+      input: compare,
+      change: compare,
+      keyup: compare,
+      keydown(event) {
+        setTimeout(compareLater, 0);
+        // Shift+Tab goes to the periods' stop: the checked one, else the
+        // first, where a browser would take the last. WebKitGTK names the
+        // key Shift+Tab gives "Unidentified"; its code is still Tab.
+        const tab = event.key === 'Tab' || event.code === 'Tab';
+        if (tab && event.shiftKey && !options.some((o) => o.checked)) {
+          event.preventDefault();
+          options[0].focus();
+          return;
+        }
+        // Space never takes the choice away (Ctrl+Space would).
+        if (event.key === ' ') event.preventDefault();
+        if (!plain(event) || list.selectedIndex >= 0) return;
+        const start = fromFirstRow[event.key];
+        if (start === 'click') {
           event.preventDefault();
           list.scrollTop = 0;
           choose(0);
-          break;
-        case 'ArrowDown':
-        case 'PageDown':
+        } else if (start === 'stand') {
           list.selectedIndex = 0;
           seen = 0;
-          break;
-        default:
-          break;
-      }
-    }));
+        }
+      },
+      mousedown(event) {
+        const row = rowAt(event);
+        // Under the last whole row there is nothing to choose, and the
+        // browser must not start choosing (Firefox would go on choosing the
+        // row under the pointer after the release). The scroll bar, outside
+        // the client area, stays the browser's.
+        const rows = row >= 0 ||
+          (event.target === list && event.offsetX < list.clientWidth && event.offsetY < list.clientHeight);
+        if (!rows) return;
+        event.preventDefault();
+        if (event.button !== 0) return;
+        list.focus();
+        if (row < 0) return;
+        // A double click's second press is no new click. Ctrl takes nothing
+        // away.
+        const pressed = row !== seen;
+        if (pressed) choose(row);
+        hand = { state: 'holding', clicked: pressed || event.detail > 1 ? row : -1 };
+      },
+      // Browsers differ in what else a tap on a list makes (mouse events or
+      // none): those are left out.
+      pointerdown(event) {
+        if (event.pointerType !== 'touch' || hand.state === 'holding') return;
+        event.preventDefault();
+        const first = list.options[0].getBoundingClientRect();
+        const row = Math.floor((event.clientY - first.top) / first.height);
+        hand = row >= 0 && row < list.options.length ? { state: 'touching', row } : { state: 'free' };
+      },
+      pointercancel() {
+        if (hand.state === 'touching') hand = { state: 'free' };
+      },
+      pointerup(event) {
+        if (event.pointerType !== 'touch' || hand.state !== 'touching') return;
+        const { row } = hand;
+        hand = { state: 'free' };
+        list.focus();
+        choose(row);
+      },
+    };
+    // The button held on the list is heard wherever the pointer goes.
+    const windowEvents = {
+      mousemove(event) {
+        if (hand.state !== 'holding') return;
+        // Released where the page never heard it.
+        if ((event.buttons & 1) === 0) release();
+        else follow(event.clientY);
+      },
+      // A press the page left to the browser (on the list's edge, say) may
+      // have changed the choice too.
+      mouseup(event) {
+        if (hand.state !== 'holding') compare();
+        else if (event.button === 0) release();
+      },
+    };
+    for (const [type, handle] of Object.entries(listEvents)) list.addEventListener(type, guarded(handle));
+    for (const [type, handle] of Object.entries(windowEvents)) window.addEventListener(type, guarded(handle), true);
+    // The window losing the focus ends a hold.
+    window.addEventListener('blur', guarded(() => { if (hand.state === 'holding') release(); }));
     window.addEventListener('resize', () => showWholeRows(list));
     return { list, report };
   }

@@ -1,11 +1,12 @@
 // The page driven as a user drives it: mouse clicks and keys on the real
-// page controls, checked against the typed texts and the desktop's cases
-// (tests/test_window_input.cpp). Each browser's test file runs them.
+// page controls, checked against the typed texts and the behaviour table
+// (tests/data/behaviour.tsv), which the desktop's tests play too. Each
+// browser's test file runs them.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  clickPeriod, clickWriter, closeBrowser, lastRowOf, look, openPage, periodOf, pressLetter,
-  readBehaviour, reportText, rowPoint, settle, shown, taskText, typed,
+  clickPeriod, closeBrowser, lastRowOf, look, openPage, periodOf, pressLetter, readBehaviour,
+  reloadPage, reportText, rowPoint, settle, shown, taskText, typed,
 } from './harness.mjs';
 
 const nothing = -1;
@@ -68,51 +69,7 @@ export function clickTests(launch, name, cannot = () => undefined) {
     });
   });
 
-  describe(`${name}: period clicks`, () => {
-    const places = [['on the circle', 6], ['on the caption', 120], ['near the right end', 410]];
-    for (let period = 0; period < 4; ++period) {
-      for (const [place, x] of places) {
-        test(`period ${period}, ${place}, first click`, async () => {
-          const page = await fresh();
-          await clickPeriod(page, period, x);
-          await verifyShows(page, period, lastRowOf(period));
-          assert.equal(await shown(page), 1, 'one click, one report shown');
-          await page.close();
-        });
-      }
-      // Row 0 is of period 1, row 1 of period 2; rows 20, 7, 6 and 4 are not
-      // their periods' last writers.
-      const other = period === 1 ? 1 : 0;
-      const own = [6, 20, 7, 4][period];
-      test(`period ${period}, after a writer of another period, then again on the checked one`, async () => {
-        const page = await fresh();
-        await clickWriter(page, other);
-        await page.evaluate(() => { document.getElementById('List1_0').scrollTop = 0; });
-        await clickPeriod(page, period, 200);
-        await verifyShows(page, period, lastRowOf(period));
-        await clickWriter(page, own);
-        await verifyShows(page, period, own);
-        await page.evaluate(() => { document.getElementById('List1_0').scrollTop = 0; });
-        await clickPeriod(page, period, 200);
-        await verifyShows(page, period, lastRowOf(period));
-        await page.close();
-      });
-    }
-  });
-
   describe(`${name}: writer clicks`, () => {
-    for (let row = 0; row < 52; ++row) {
-      test(`row ${row}: first click, then with another period shown`, async () => {
-        const page = await fresh();
-        await clickWriter(page, row);
-        await verifyShows(page, periodOf(row), row);
-        await clickPeriod(page, (periodOf(row) + 1) % 4);
-        await clickWriter(page, row);
-        await verifyShows(page, periodOf(row), row);
-        await page.close();
-      });
-    }
-
     // Firefox, left a press in the list under its last whole row, went on
     // choosing the row under the pointer with no button held, and said
     // nothing of it.
@@ -208,8 +165,11 @@ export function clickTests(launch, name, cannot = () => undefined) {
         : await rowPoint(page, number);
       await page.touchscreen.tap(point.x, point.y);
     } else if (words.includes('period')) {
+      // "... period N [at X]": X designed pixels across the bar.
       const button = ['right', 'middle'].includes(words[0]) ? words[0] : 'left';
-      await clickPeriod(page, number, null, { button });
+      const at = words.indexOf('at');
+      const period = Number(words[words.indexOf('period') + 1]);
+      await clickPeriod(page, period, at < 0 ? null : Number(words[at + 1]), { button });
     } else if (words.includes('writer')) {
       const button = ['right', 'middle'].includes(words[0]) ? words[0] : 'left';
       const count = words.includes('double') ? 2 : 1;
@@ -224,42 +184,77 @@ export function clickTests(launch, name, cannot = () => undefined) {
   }
 
   const focusNames = { Text1_0: 'report', List1_0: 'list' };
+  // The table runs in one page, and in one more with a touch screen for the
+  // rows with taps. A row whose steps start with a click starts from the
+  // state that click makes, whatever the rows before it left; any other row
+  // starts from the fresh form, which a reload of that page gives. So does a
+  // row that types a letter: a browser takes the letters typed within a
+  // second as one word to find, the last row's letter included.
+  const startsWithClick = /^(click|double click|ctrl click) (period|writer) \d+/;
+  const typesLetter = (row) => row.action.split('; ').some((step) => /^key \S$/u.test(step));
+  const startsAnew = (row) => !startsWithClick.test(row.before) || typesLetter(row);
   describe(`${name}: the behaviour table`, () => {
+    const pages = new Map();
+    after(async () => { for (const page of pages.values()) await page.close(); });
+    async function pageFor(row) {
+      const touch = `${row.before} ${row.action}`.includes('tap ');
+      const page = pages.get(touch);
+      if (!page) {
+        pages.set(touch, await fresh({ touch }));
+        return pages.get(touch);
+      }
+      // A page behind another gets no animation frames.
+      await page.bringToFront();
+      if (startsAnew(row)) await reloadPage(page);
+      return page;
+    }
+
     for (const row of readBehaviour('page')) {
       test(row.case, { skip: cannot(row) }, async () => {
-        const page = await fresh({ touch: `${row.before} ${row.action}`.includes('tap ') });
-        assert.equal((await look(page)).focus, 'Text1_0');
-        if (row.before !== '-') for (const text of row.before.split('; ')) await step(page, text);
-        const rowBefore = (await look(page)).row;
-        const before = await shown(page);
-        for (const text of row.action.split('; ')) await step(page, text);
-        const reports = await shown(page) - before;
-
-        const seen = await look(page);
-        let period = nothing;
-        if (row.period === 'writer') {
-          assert.ok(seen.row >= 0, 'a writer is chosen');
-          period = periodOf(seen.row);
-        } else if (row.period !== '-') {
-          period = Number(row.period);
+        const page = await pageFor(row);
+        try {
+          await play(page, row);
+        } catch (error) {
+          // What the failed row left (a button held, say) is no start for
+          // the next one.
+          pages.delete(`${row.before} ${row.action}`.includes('tap '));
+          await page.close();
+          throw error;
         }
-        let expectedRow = nothing;
-        if (row.row === 'last') expectedRow = lastRowOf(period);
-        else if (row.row === 'moved') {
-          assert.ok(seen.row >= 0 && seen.row !== rowBefore, `the choice moved from ${rowBefore}`);
-          expectedRow = seen.row;
-        } else if (row.row !== '-') expectedRow = Number(row.row);
-        await verifyShows(page, period, expectedRow);
-        assert.equal(reports, Number(row.reports), 'reports shown');
-        if (row.focus !== '*') {
-          const focus = focusNames[seen.focus] || (/^Option1_(\d)$/.exec(seen.focus || '') || [])[1];
-          const named = focus === undefined ? 'outside' : /^\d$/.test(focus) ? `period ${focus}` : focus;
-          assert.equal(named, row.focus, 'the focus');
-        }
-        await page.close();
       });
     }
   });
+
+  async function play(page, row) {
+    if (startsAnew(row)) assert.equal((await look(page)).focus, 'Text1_0');
+    if (row.before !== '-') for (const text of row.before.split('; ')) await step(page, text);
+    const rowBefore = (await look(page)).row;
+    const before = await shown(page);
+    for (const text of row.action.split('; ')) await step(page, text);
+    const reports = await shown(page) - before;
+
+    const seen = await look(page);
+    let period = nothing;
+    if (row.period === 'writer') {
+      assert.ok(seen.row >= 0, 'a writer is chosen');
+      period = periodOf(seen.row);
+    } else if (row.period !== '-') {
+      period = Number(row.period);
+    }
+    let expectedRow = nothing;
+    if (row.row === 'last') expectedRow = lastRowOf(period);
+    else if (row.row === 'moved') {
+      assert.ok(seen.row >= 0 && seen.row !== rowBefore, `the choice moved from ${rowBefore}`);
+      expectedRow = seen.row;
+    } else if (row.row !== '-') expectedRow = Number(row.row);
+    await verifyShows(page, period, expectedRow);
+    assert.equal(reports, Number(row.reports), 'reports shown');
+    if (row.focus !== '*') {
+      const focus = focusNames[seen.focus] || (/^Option1_(\d)$/.exec(seen.focus || '') || [])[1];
+      const named = focus === undefined ? 'outside' : /^\d$/.test(focus) ? `period ${focus}` : focus;
+      assert.equal(named, row.focus, 'the focus');
+    }
+  }
 
   describe(`${name}: the report`, () => {
     test('the report cannot be typed into, but can be selected and scrolled', async () => {

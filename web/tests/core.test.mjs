@@ -1,11 +1,13 @@
 // The built page's script, core and all, run in Node over a small stand-in
-// for the page's controls: the handler cases of the desktop, many times
-// faster than in a browser, with every write to the report box counted.
+// for the page's controls: that it starts, and what no browser shows when
+// asked: a key's late comparison meeting a drag, a choice taken away from
+// script, a control missing. The clicks and keys themselves are the
+// behaviour table's (tests/data/behaviour.tsv), played in the browsers.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import vm from 'node:vm';
-import { lastRowOf, pageFile, periodOf, reportText, taskText, typed } from './harness.mjs';
+import { pageFile, periodOf, reportText, taskText, typed } from './harness.mjs';
 
 const html = readFileSync(pageFile, 'utf8');
 const script = /<script>([\s\S]*)<\/script>/.exec(html)[1];
@@ -122,23 +124,16 @@ async function started() {
   return form;
 }
 
-// A mouse click on a period's bar: the browser checks the button, then clicks.
-function clickPeriod(form, period) {
-  const radio = form.element(`Option1_${period}`);
-  radio.checked = true;
-  radio.dispatch('click');
-}
-
 // A mouse click on a row: pressed, and released, which the window hears.
 // The page's script chooses the row itself: the browser's own choice at the
 // press is prevented.
-function clickWriter(form, row, detail = 1) {
+function clickWriter(form, row) {
   const list = form.element('List1_0');
   const option = list.options[row];
-  const press = list.dispatch('mousedown', { target: option, detail });
+  const press = list.dispatch('mousedown', { target: option });
   assert.equal(press.defaultPrevented, true);
-  form.window.dispatch('mouseup', { target: option, detail });
-  list.dispatch('click', { target: option, detail });
+  form.window.dispatch('mouseup', { target: option });
+  list.dispatch('click', { target: option });
 }
 
 function verifyShows(form, period, row) {
@@ -161,65 +156,6 @@ describe('the core in Node', () => {
     verifyShows(form, -1, -1);
     assert.equal(form.document.activeElement.id, 'Text1_0');
     assert.equal(form.element('Morvalen').hidden, false);
-  });
-
-  for (let period = 0; period < 4; ++period) {
-    test(`period ${period}: its report, its last writer chosen, the report shown once`, async () => {
-      const form = await started();
-      const box = form.element('Text1_0');
-      const writes = box.writes;
-      clickPeriod(form, period);
-      verifyShows(form, period, lastRowOf(period));
-      // The nested writer click wrote the same report a second time, inside
-      // the period click: the page got it once.
-      assert.equal(box.writes - writes, 1);
-      assert.equal(form.window.morvalen.formState().writerIndex, lastRowOf(period));
-      // Again on the checked period: written again, shown once more.
-      clickPeriod(form, period);
-      verifyShows(form, period, lastRowOf(period));
-      assert.equal(box.writes - writes, 2);
-    });
-  }
-
-  test('every writer, first and with another period shown: the writer stays chosen', async () => {
-    for (let row = 0; row < 52; ++row) {
-      const form = await started();
-      const box = form.element('Text1_0');
-      clickWriter(form, row);
-      verifyShows(form, periodOf(row), row);
-      assert.equal(form.window.morvalen.formState().writerIndex, lastRowOf(periodOf(row)));
-      clickPeriod(form, (periodOf(row) + 1) % 4);
-      const writes = box.writes;
-      clickWriter(form, row);
-      verifyShows(form, periodOf(row), row);
-      assert.equal(box.writes - writes, 1, `row ${row}: one writer click, one report shown`);
-    }
-  });
-
-  test('a click on the chosen writer is a writer click; the second click of a double click is not', async () => {
-    const form = await started();
-    const box = form.element('Text1_0');
-    clickPeriod(form, 3);
-    let writes = box.writes;
-    clickWriter(form, lastRowOf(3));
-    assert.equal(box.writes - writes, 1);
-    verifyShows(form, 3, lastRowOf(3));
-
-    writes = box.writes;
-    clickWriter(form, 20);
-    clickWriter(form, 20, 2);
-    assert.equal(box.writes - writes, 1);
-    verifyShows(form, 1, 20);
-  });
-
-  test('keys with no writer chosen start from the first row, as on the desktop', async () => {
-    for (const [key, row] of [[' ', 0], ['ArrowUp', 0], ['Home', 0], ['PageUp', 0]]) {
-      const form = await started();
-      const list = form.element('List1_0');
-      const event = list.dispatch('keydown', { key });
-      assert.equal(event.defaultPrevented, true, key);
-      verifyShows(form, periodOf(row), row);
-    }
   });
 
   // A key's choice is compared once the browser has made it, a moment

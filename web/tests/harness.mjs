@@ -219,9 +219,19 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
       window.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
   });
   await page.goto(pageUrl);
+  await started(page);
+  return { page, requests, problems };
+}
+
+async function started(page) {
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes', { timeout: 10000 });
   await page.evaluate(() => { window.shownReports = 0; });
-  return { page, requests, problems };
+}
+
+// The page loaded anew in the same tab: the fresh form, as openPage leaves it.
+export async function reloadPage(page) {
+  await page.reload();
+  await started(page);
 }
 
 // Two animation frames: what the last input changed is laid out and painted.

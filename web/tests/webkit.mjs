@@ -207,6 +207,12 @@ export async function launchWebKit() {
       await s('POST', '/url', { url });
       for (const fn of page.onLoad) await evaluate(fn);
     },
+    async reload() {
+      await s('POST', '/refresh', {});
+      for (const fn of page.onLoad) await evaluate(fn);
+    },
+    // The one page is always in front.
+    bringToFront: async () => {},
     async waitForFunction(fn, { timeout = 10000 } = {}) {
       const end = Date.now() + timeout;
       while (!(await evaluate(fn))) {
