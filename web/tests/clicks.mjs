@@ -302,6 +302,38 @@ export function clickTests(launch, name, cannot = () => undefined) {
       await page.close();
     });
 
+    // A browser keeps a box's scroll when its text changes: a new report
+    // would appear scrolled down as far as the last one was, its title out
+    // of sight. Each click, from the last report scrolled to its end, of
+    // another period (0) or of the same (2).
+    const newReports = [
+      ['a period click', (page) => clickPeriod(page, 0)],
+      ['a click on the checked period', (page) => clickPeriod(page, 2)],
+      ['a writer click', (page) => clickWriter(page, 0)],
+      ['an arrow key on the periods', async (page) => {
+        await page.focus('#Option1_2');
+        await page.keyboard.press('ArrowDown');
+      }],
+    ];
+    for (const [what, click] of newReports) {
+      test(`the report after ${what} starts at its top`, async () => {
+        const page = await fresh();
+        await clickPeriod(page, 2);
+        await settle(page);
+        const scrolled = await page.evaluate(() => {
+          const report = document.getElementById('Text1_0');
+          report.scrollTop = report.scrollHeight;
+          return report.scrollTop;
+        });
+        assert.ok(scrolled > 0, 'the report scrolls');
+        await click(page);
+        await settle(page);
+        const top = await page.evaluate(() => document.getElementById('Text1_0').scrollTop);
+        assert.equal(top, 0, `the report's scroll after ${what}`);
+        await page.close();
+      });
+    }
+
     // Chromium moved no caret in a read-only box: Down read no next line.
     test('the caret keys walk the report line by line, and it stays read-only', async () => {
       const page = await fresh();
