@@ -377,7 +377,33 @@
     if (list.selectedIndex >= 0) showRow(list, list.selectedIndex);
   }
 
-  function start() {
+  // Until the form has started, the controls are the browser's own: what the
+  // user does to them meanwhile, a period checked or a writer chosen, is kept
+  // and told to the form in order once it has, as the events it hears. The
+  // returned function tells them.
+  function keepEarlyInput() {
+    const kept = [];
+    const listening = new AbortController();
+    const { signal } = listening;
+    for (let k = 0; k < 4; ++k) {
+      const option = document.getElementById(`Option1_${k}`);
+      option.addEventListener('change', () => kept.push(() => option.click()), { signal });
+    }
+    const list = document.getElementById('List1_0');
+    list.addEventListener('change', () => {
+      const row = list.selectedIndex;
+      kept.push(() => {
+        list.selectedIndex = row;
+        list.dispatchEvent(new Event('change'));
+      });
+    }, { signal });
+    return () => {
+      listening.abort();
+      kept.forEach((tell) => tell());
+    };
+  }
+
+  function start(tellEarlyInput) {
     let form;
     try {
       form = Morvalen();  // eslint-disable-line no-undef -- the core, above
@@ -388,11 +414,8 @@
     form.ready.then((core) => {
       try {
         core.start();
-        chooseLayout();
         const controls = wire(core);
-        printWhole(controls.report);
-        page.hidden = false;
-        showWholeRows(controls.list);
+        tellEarlyInput();
         controls.report.scrollTop = 0;
         window.morvalen = core;
         performance.mark('morvalen-ready');
@@ -419,5 +442,23 @@
     }, (error) => stop('Страницата не успя да зареди своята програмна част.', error));
   }
 
-  start();
+  // The form shows from the first frame as it starts: its texts are in the
+  // page's HTML. The core starts after that frame, or a moment later where
+  // no frame comes (a tab in the background, a frame out of sight).
+  try {
+    const tellEarlyInput = keepEarlyInput();
+    chooseLayout();
+    printWhole(document.getElementById('Text1_0'));
+    showWholeRows(document.getElementById('List1_0'));
+    let begun = false;
+    const begin = () => {
+      if (begun) return;
+      begun = true;
+      start(tellEarlyInput);
+    };
+    requestAnimationFrame(() => setTimeout(begin, 0));
+    setTimeout(begin, 500);
+  } catch (error) {
+    stop('Страницата не успя да започне.', error);
+  }
 })();
