@@ -403,7 +403,40 @@
     };
   }
 
-  function start(tellEarlyInput) {
+  // The focus starts in the report, at its start, which the page's HTML
+  // holds from the first frame. Firefox tells a screen reader of a focus
+  // given while the page loads before it tells of the load, and Orca then
+  // says the page's outline and never where the focus is: there the focus
+  // comes a moment after the load. Elsewhere it comes at once, or Orca would
+  // start reading the page from its top. A focus the user has given
+  // meanwhile stays. Resolves once the focus is where it starts.
+  function focusReport() {
+    const report = document.getElementById('Text1_0');
+    const give = guarded(() => {
+      if (!document.activeElement || document.activeElement === document.body) {
+        report.focus();
+        report.setSelectionRange(0, 0);
+      }
+    });
+    const gecko = typeof CSS === 'object' && CSS.supports('-moz-appearance', 'none');
+    if (!gecko) {
+      give();
+      return Promise.resolve();
+    }
+    return new Promise((done) => {
+      const later = () => setTimeout(() => {
+        give();
+        done();
+      }, 250);
+      if (document.readyState === 'complete') later();
+      else window.addEventListener('load', later, { once: true });
+    });
+  }
+
+  // Starts the core and hands it the controls; the page is ready (the
+  // attribute data-ready="yes") once the core has started and the focus is
+  // where it starts (`focused`).
+  function start(tellEarlyInput, focused) {
     let form;
     try {
       form = Morvalen();  // eslint-disable-line no-undef -- the core, above
@@ -419,23 +452,7 @@
         controls.report.scrollTop = 0;
         window.morvalen = core;
         performance.mark('morvalen-ready');
-        // The focus starts in the report, at its start. Firefox tells a
-        // screen reader of a focus given while the page loads before it
-        // tells of the load, and Orca then says the page's outline and never
-        // where the focus is: there the focus comes a moment after the load.
-        // Elsewhere it comes at once, or Orca would start reading the page
-        // from its top. A focus the user has given meanwhile stays.
-        const focusReport = guarded(() => {
-          if (!document.activeElement || document.activeElement === document.body) {
-            controls.report.focus();
-            controls.report.setSelectionRange(0, 0);
-          }
-          document.documentElement.dataset.ready = 'yes';
-        });
-        const gecko = typeof CSS === 'object' && CSS.supports('-moz-appearance', 'none');
-        if (!gecko) focusReport();
-        else if (document.readyState === 'complete') setTimeout(focusReport, 250);
-        else window.addEventListener('load', () => setTimeout(focusReport, 250), { once: true });
+        focused.then(() => { document.documentElement.dataset.ready = 'yes'; });
       } catch (error) {
         stop('Страницата не успя да започне.', error);
       }
@@ -450,11 +467,12 @@
     chooseLayout();
     printWhole(document.getElementById('Text1_0'));
     showWholeRows(document.getElementById('List1_0'));
+    const focused = focusReport();
     let begun = false;
     const begin = () => {
       if (begun) return;
       begun = true;
-      start(tellEarlyInput);
+      start(tellEarlyInput, focused);
     };
     requestAnimationFrame(() => setTimeout(begin, 0));
     setTimeout(begin, 500);
