@@ -61,7 +61,9 @@ bool Holds(const val& list, const std::vector<std::string>& rows) {
 // The list's rows, and no row chosen until the user chooses one.
 std::vector<std::string> FillList(val& list, bool names) {
     std::vector<std::string> rows;
-    for (const catalogue::Writer& writer : catalogue::kWriters) rows.emplace_back(names ? writer.name : writer.code);
+    rows.reserve(std::size(catalogue::kWriters));
+    for (const catalogue::Writer& writer : catalogue::kWriters)
+        rows.emplace_back(names ? writer.name : writer.code);
     if (Holds(list, rows)) return rows;
     list.set("textContent", std::string());
     for (const std::string& text : rows) {
