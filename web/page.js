@@ -407,36 +407,23 @@
   // holds from the first frame. Firefox tells a screen reader of a focus
   // given while the page loads before it tells of the load, and Orca then
   // says the page's outline and never where the focus is: there the focus
-  // comes a moment after the load. Elsewhere it comes at once, or Orca would
-  // start reading the page from its top. A focus the user has given
-  // meanwhile stays. Resolves once the focus is where it starts.
-  function focusReport() {
-    const report = document.getElementById('Text1_0');
-    const give = guarded(() => {
-      if (!document.activeElement || document.activeElement === document.body) {
-        report.focus();
-        report.setSelectionRange(0, 0);
-      }
-    });
-    const gecko = typeof CSS === 'object' && CSS.supports('-moz-appearance', 'none');
-    if (!gecko) {
-      give();
-      return Promise.resolve();
+  // comes a moment after the load, and after the core has started, whose
+  // start would keep Firefox from answering Orca's questions about it.
+  // Elsewhere it comes at once, or Orca would start reading the page from
+  // its top. A focus the user has given meanwhile stays.
+  const gecko = typeof CSS === 'object' && CSS.supports('-moz-appearance', 'none');
+  const focusReport = guarded(() => {
+    if (!document.activeElement || document.activeElement === document.body) {
+      const report = document.getElementById('Text1_0');
+      report.focus();
+      report.setSelectionRange(0, 0);
     }
-    return new Promise((done) => {
-      const later = () => setTimeout(() => {
-        give();
-        done();
-      }, 250);
-      if (document.readyState === 'complete') later();
-      else window.addEventListener('load', later, { once: true });
-    });
-  }
+  });
 
   // Starts the core and hands it the controls; the page is ready (the
   // attribute data-ready="yes") once the core has started and the focus is
-  // where it starts (`focused`).
-  function start(tellEarlyInput, focused) {
+  // where it starts.
+  function start(tellEarlyInput) {
     let form;
     try {
       form = Morvalen();  // eslint-disable-line no-undef -- the core, above
@@ -452,7 +439,13 @@
         controls.report.scrollTop = 0;
         window.morvalen = core;
         performance.mark('morvalen-ready');
-        focused.then(() => { document.documentElement.dataset.ready = 'yes'; });
+        const ready = guarded(() => {
+          if (gecko) focusReport();
+          document.documentElement.dataset.ready = 'yes';
+        });
+        if (!gecko) ready();
+        else if (document.readyState === 'complete') setTimeout(ready, 250);
+        else window.addEventListener('load', () => setTimeout(ready, 250), { once: true });
       } catch (error) {
         stop('Страницата не успя да започне.', error);
       }
@@ -467,12 +460,12 @@
     chooseLayout();
     printWhole(document.getElementById('Text1_0'));
     showWholeRows(document.getElementById('List1_0'));
-    const focused = focusReport();
+    if (!gecko) focusReport();
     let begun = false;
     const begin = () => {
       if (begun) return;
       begun = true;
-      start(tellEarlyInput, focused);
+      start(tellEarlyInput);
     };
     requestAnimationFrame(() => setTimeout(begin, 0));
     setTimeout(begin, 500);
