@@ -106,7 +106,12 @@ export function clickTests(launch, name, cannot = () => undefined) {
       }, periodOf(51), 51],
     ];
     for (const [what, act, period, row] of early) {
-      test(`${what} before the core has started`, async () => {
+      test(`${what} before the core has started`, async (t) => {
+        // WebKit's driver runs a script in the page only once it has loaded.
+        if (browser.webkit) {
+          t.skip('the WebDriver of WebKit runs nothing before the page\'s own script');
+          return;
+        }
         const page = await held();
         await settle(page);
         const before = await page.evaluate(() => ({
