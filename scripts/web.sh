@@ -39,7 +39,7 @@ esac
 build=${MORVALEN_WEB_BUILD_DIR:-$root/build-web}
 
 # The page's tests that open no browser.
-node_tests=(tests/core.test.mjs)
+node_tests=(tests/core.test.mjs tests/figures.test.mjs)
 
 if [ "$what" = node ]; then
   "$root/scripts/deps.sh" web-build

@@ -2,13 +2,17 @@
 // script (the core that em++ built, then web/page.js) and the window's icon
 // inlined, and the hashes of the inline style and script in the page's
 // Content-Security-Policy, so that nothing else may run or load; and the
-// version, which web.sh reads from project() in CMakeLists.txt.
+// version, which web.sh reads from project() in CMakeLists.txt. The form's
+// texts as it starts (the periods, the writers, the task) are written into
+// its controls by the core itself, run here: the page shows the whole form
+// in its first frame, and the core takes the controls over when it starts.
 //
 //   node web/assemble.mjs CORE.js OUT.html VERSION
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import vm from 'node:vm';
 
 const [core, out, version] = process.argv.slice(2);
 if (!core || !out || !version) {
@@ -37,7 +41,54 @@ for (const [name, text] of [['style', style], ['script', script]]) {
   }
 }
 
-const template = read(join(web, 'page.html'));
+// The core started over a stand-in for the page's controls, which keeps
+// what it writes into each: a text, or the rows of a list.
+class Control {
+  constructor() { this.text = null; this.rows = []; }
+  get textContent() { return this.text ?? ''; }
+  set textContent(text) { this.text = String(text); this.rows = []; }
+  get options() { return this.rows.map((text) => ({ text })); }
+  append(row) { this.rows.push(row.textContent); }
+  setSelectionRange() {}
+}
+async function startingForm() {
+  const controls = new Map();
+  const document = {
+    currentScript: null,
+    getElementById: (id) => {
+      if (!controls.has(id)) controls.set(id, new Control());
+      return controls.get(id);
+    },
+    createElement: () => new Control(),
+  };
+  const context = vm.createContext({ document, WebAssembly, console });
+  const form = await vm.runInContext(`${read(core)}\nMorvalen()`, context, { filename: core }).ready;
+  form.start();
+  return controls;
+}
+
+const escaped = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+// Each control's content, between its start tag and its end tag, which
+// page.html leaves empty. A text box's first line break after its tag is
+// dropped by the browser: one more keeps one that the text starts with.
+function withForm(page, controls) {
+  let out = page;
+  for (const [id, control] of controls) {
+    if (control.text === null && control.rows.length === 0) continue;
+    const content = control.rows.length
+      ? control.rows.map((row) => `<option>${escaped(row)}</option>`).join('')
+      : `${control.text.startsWith('\n') ? '\n' : ''}${escaped(control.text)}`;
+    const empty = new RegExp(`(<(\\w+)\\s[^>]*\\bid="${id}"[^>]*>)(</\\2>)`);
+    if (!empty.test(out)) {
+      console.error(`assemble: web/page.html has no empty element with id="${id}" for the form's start`);
+      process.exit(1);
+    }
+    out = out.replace(empty, (_, start, tag, end) => `${start}${content}${end}`);
+  }
+  return out;
+}
+
+const template = withForm(read(join(web, 'page.html')), await startingForm());
 const filled = {
   '<style>\n@STYLE@\n</style>': `<style>${style}</style>`,
   '<script>\n@SCRIPT@\n</script>': `<script>${script}</script>`,

@@ -11,6 +11,10 @@
 //   the page's first paint, opened from file:// with the network off;
 // - the page, warm: a new tab in that browser, from navigation start to the
 //   form started (the mark "morvalen-ready") and to the first paint;
+// - the page and a static page of the same markup and style (the page as it
+//   starts, without its script), in turn, each in a new tab: from navigation
+//   start to the frame after the whole form is in sight, its periods, its
+//   writers and the task text;
 // - clicks on the page, mouse events from the DevTools protocol, the first
 //   period click and writer click on the page and six more of each: to the
 //   report written and shown (the click answered) from the browser's event
@@ -26,10 +30,12 @@
 // a person's click comes to a program that has been waiting.
 // Figures are medians over the rounds; ratios are medians of each round's.
 import { execFileSync, spawn } from 'node:child_process';
-import { statSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import {
-  clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, pageUrl, settle,
+  clickPeriod, clickWriter, closeBrowser, launchChromium, openPage, pageFile, pageUrl, settle, typed,
 } from './tests/harness.mjs';
 
 const rounds = Number(process.argv[2] || 11);
@@ -67,6 +73,46 @@ const firstPaint = (page) => page.evaluate(() => new Promise((done) => {
   if (seen()) done(seen().startTime);
   else new PerformanceObserver(() => seen() && done(seen().startTime)).observe({ type: 'paint', buffered: true });
 }));
+
+// The page as it starts, without its script: its markup and style alone,
+// the floor for its first frame. The line for a page cut short is hidden,
+// as the page's script hides it.
+const staticFolder = mkdtempSync(join(tmpdir(), 'morvalen-bench-'));
+const staticUrl = pathToFileURL(join(staticFolder, 'static.html')).href;
+writeFileSync(join(staticFolder, 'static.html'), readFileSync(pageFile, 'utf8')
+  .replace(/<script>[\s\S]*?<\/script>/g, '')
+  .replace('<p id="loading"', '<p id="loading" hidden'));
+
+// From navigation start to the frame after the one in which the whole form
+// is first in sight: the four periods' captions, every writer and the task
+// text. The same watch on either page.
+async function wholeForm(browser, url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 461, height: 351 });
+  await page.setOfflineMode(true);
+  await page.evaluateOnNewDocument((writers) => {
+    window.wholeForm = new Promise((done) => {
+      const watch = () => {
+        const byId = (id) => document.getElementById(id);
+        const whole = byId('Morvalen')?.checkVisibility({ visibilityProperty: true }) &&
+          [0, 1, 2, 3].every((k) => byId(`Option1_${k}_caption`)?.textContent) &&
+          byId('List1_0')?.options.length === writers && byId('Text1_0')?.value;
+        if (!whole) {
+          requestAnimationFrame(watch);
+          return;
+        }
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => done(performance.now());
+        channel.port2.postMessage(0);
+      };
+      requestAnimationFrame(watch);
+    });
+  }, typed.writers.length);
+  await page.goto(url);
+  const time = await page.evaluate(() => window.wholeForm);
+  await page.close();
+  return time;
+}
 
 async function pageCold() {
   const wall = Date.now();
@@ -214,10 +260,14 @@ try {
     run.warmPaint = await firstPaint(page);
     Object.assign(run, await clicks(page));
     await page.close();
+    // In turn, the page first every other round.
+    for (const which of round % 2 ? ['static', 'whole'] : ['whole', 'static'])
+      run[which] = await wholeForm(browser, which === 'whole' ? pageUrl : staticUrl);
     if (round >= 0) runs.push(run);  // two rounds first, unmeasured
   }
 } finally {
   await closeBrowser(browser);
+  rmSync(staticFolder, { recursive: true, force: true });
 }
 
 const onDesktop = desktopClicks(0);
@@ -231,6 +281,8 @@ line('desktop: start to first frame', column((r) => r.desktop));
 line('page, cold: browser start to first paint', column((r) => r.cold));
 line('page, warm: navigation to form started', column((r) => r.warmReady));
 line('page, warm: navigation to first paint', column((r) => r.warmPaint));
+line('page, warm: navigation to the whole form', column((r) => r.whole));
+line('static page of its markup and style: to the whole form', column((r) => r.static));
 for (const kind of ['period', 'writer']) {
   line(`${kind} click, first: the form's work`, column((r) => r[kind].first.work));
   line(`${kind} click, first: heard to answered`, column((r) => r[kind].first.heardAnswered));
@@ -249,6 +301,7 @@ console.log('ratios, medians of each round\'s:');
 line('  page cold first paint / desktop first frame', column((r) => r.cold / r.desktop), '×');
 line('  page warm first paint / desktop first frame', column((r) => r.warmPaint / r.desktop), '×');
 line('  page warm form started / desktop first frame', column((r) => r.warmReady / r.desktop), '×');
+line('  page whole form / static page whole form', column((r) => r.whole / r.static), '×');
 line('  period click (later) to paint / answered', column((r) => r.period.later.painted / r.period.later.answered), '×');
 line('  writer click (later) to paint / answered', column((r) => r.writer.later.painted / r.writer.later.answered), '×');
 for (const kind of ['period', 'writer']) {

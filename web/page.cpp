@@ -27,14 +27,34 @@ val ById(const std::string& id) {
     return element;
 }
 
+// The page's HTML holds the form as it starts, written when the page was
+// built by this same code (web/assemble.mjs), so that it shows before the
+// core has started: a control that holds its text already is taken over as
+// it is, with what the user has done to it meanwhile. One that differs is
+// written anew.
+void Show(val& element, const std::string& text) {
+    if (element["textContent"].as<std::string>() != text) element.set("textContent", text);
+}
+
+bool Holds(const val& list, const std::vector<std::string>& rows) {
+    const val options = list["options"];
+    if (options["length"].as<std::size_t>() != rows.size()) return false;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        if (options[row]["text"].as<std::string>() != rows[row]) return false;
+    return true;
+}
+
 // The list's rows, and no row chosen until the user chooses one.
 std::vector<std::string> FillList(val& list, bool names) {
     std::vector<std::string> rows;
-    list.set("textContent", std::string());
-    for (const catalogue::Writer& writer : catalogue::kWriters) {
+    rows.reserve(std::size(catalogue::kWriters));
+    for (const catalogue::Writer& writer : catalogue::kWriters)
         rows.emplace_back(names ? writer.name : writer.code);
+    if (Holds(list, rows)) return rows;
+    list.set("textContent", std::string());
+    for (const std::string& text : rows) {
         val row = Document().call<val>("createElement", std::string("option"));
-        row.set("textContent", rows.back());
+        row.set("textContent", text);
         list.call<void>("append", row);
     }
     list.set("selectedIndex", -1);
@@ -57,7 +77,7 @@ Page::Page()
     std::array<val, 4> captions = Options("_caption");
     for (std::size_t k = 0; k < options_.size(); ++k) {
         captions_[k] = catalogue::kPeriodTitles[k];
-        captions[k].set("textContent", captions_[k]);
+        Show(captions[k], captions_[k]);
         options_[k].set("checked", false);
     }
     rows_[kNames] = FillList(lists_[kNames], true);

@@ -380,7 +380,53 @@
     if (list.selectedIndex >= 0) showRow(list, list.selectedIndex);
   }
 
-  function start() {
+  // Until the form has started, the controls are the browser's own: what the
+  // user does to them meanwhile, a period checked or a writer chosen, is kept
+  // and told to the form in order once it has, as the events it hears. The
+  // returned function tells them.
+  function keepEarlyInput() {
+    const kept = [];
+    const listening = new AbortController();
+    const { signal } = listening;
+    for (let k = 0; k < 4; ++k) {
+      const option = document.getElementById(`Option1_${k}`);
+      option.addEventListener('change', () => kept.push(() => option.click()), { signal });
+    }
+    const list = document.getElementById('List1_0');
+    list.addEventListener('change', () => {
+      const row = list.selectedIndex;
+      kept.push(() => {
+        list.selectedIndex = row;
+        list.dispatchEvent(new Event('change'));
+      });
+    }, { signal });
+    return () => {
+      listening.abort();
+      kept.forEach((tell) => tell());
+    };
+  }
+
+  // The focus starts in the report, at its start, which the page's HTML
+  // holds from the first frame. Firefox tells a screen reader of a focus
+  // given while the page loads before it tells of the load, and Orca then
+  // says the page's outline and never where the focus is: there the focus
+  // comes a moment after the load, and after the core has started, whose
+  // start would keep Firefox from answering Orca's questions about it.
+  // Elsewhere it comes at once, or Orca would start reading the page from
+  // its top. A focus the user has given meanwhile stays.
+  const gecko = typeof CSS === 'object' && CSS.supports('-moz-appearance', 'none');
+  const focusReport = guarded(() => {
+    if (!document.activeElement || document.activeElement === document.body) {
+      const report = document.getElementById('Text1_0');
+      report.focus();
+      report.setSelectionRange(0, 0);
+    }
+  });
+
+  // Starts the core and hands it the controls; the page is ready (the
+  // attribute data-ready="yes") once the core has started and the focus is
+  // where it starts.
+  function start(tellEarlyInput) {
     let form;
     try {
       form = Morvalen();  // eslint-disable-line no-undef -- the core, above
@@ -391,36 +437,42 @@
     form.ready.then((core) => {
       try {
         core.start();
-        chooseLayout();
         const controls = wire(core);
-        printWhole(controls.report);
-        page.hidden = false;
-        showWholeRows(controls.list);
+        tellEarlyInput();
         controls.report.scrollTop = 0;
         window.morvalen = core;
         performance.mark('morvalen-ready');
-        // The focus starts in the report, at its start. Firefox tells a
-        // screen reader of a focus given while the page loads before it
-        // tells of the load, and Orca then says the page's outline and never
-        // where the focus is: there the focus comes a moment after the load.
-        // Elsewhere it comes at once, or Orca would start reading the page
-        // from its top. A focus the user has given meanwhile stays.
-        const focusReport = guarded(() => {
-          if (!document.activeElement || document.activeElement === document.body) {
-            controls.report.focus();
-            controls.report.setSelectionRange(0, 0);
-          }
+        const ready = guarded(() => {
+          if (gecko) focusReport();
           document.documentElement.dataset.ready = 'yes';
         });
-        const gecko = typeof CSS === 'object' && CSS.supports('-moz-appearance', 'none');
-        if (!gecko) focusReport();
-        else if (document.readyState === 'complete') setTimeout(focusReport, 250);
-        else window.addEventListener('load', () => setTimeout(focusReport, 250), { once: true });
+        if (!gecko) ready();
+        else if (document.readyState === 'complete') setTimeout(ready, 250);
+        else window.addEventListener('load', () => setTimeout(ready, 250), { once: true });
       } catch (error) {
         stop('Страницата не успя да започне.', error);
       }
     }, (error) => stop('Страницата не успя да зареди своята програмна част.', error));
   }
 
-  start();
+  // The form shows from the first frame as it starts: its texts are in the
+  // page's HTML. The core starts after that frame, or a moment later where
+  // no frame comes (a tab in the background, a frame out of sight).
+  try {
+    const tellEarlyInput = keepEarlyInput();
+    chooseLayout();
+    printWhole(document.getElementById('Text1_0'));
+    showWholeRows(document.getElementById('List1_0'));
+    if (!gecko) focusReport();
+    let begun = false;
+    const begin = () => {
+      if (begun) return;
+      begun = true;
+      start(tellEarlyInput);
+    };
+    requestAnimationFrame(() => setTimeout(begin, 0));
+    setTimeout(begin, 500);
+  } catch (error) {
+    stop('Страницата не успя да започне.', error);
+  }
 })();

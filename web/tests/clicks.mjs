@@ -5,8 +5,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  clickPeriod, closeBrowser, lastRowOf, look, openPage, periodOf, pressLetter, readBehaviour,
-  reloadPage, reportText, rowPoint, settle, shown, taskText, typed,
+  clickPeriod, clickWriter, closeBrowser, lastRowOf, look, openPage, pageUrl, periodOf, pressLetter,
+  readBehaviour, reloadPage, reportText, rowPoint, settle, shown, taskText, typed,
 } from './harness.mjs';
 
 const nothing = -1;
@@ -67,6 +67,74 @@ export function clickTests(launch, name, cannot = () => undefined) {
       assert.deepEqual(start, { focus: 'Text1_0', caret: 0, top: 0 });
       await page.close();
     });
+  });
+
+  // The core held back until the test lets it start, as on a slow machine:
+  // the form shows whole before it, and what the user does meanwhile is told
+  // to the form once it has started, not lost.
+  describe(`${name}: before the core has started`, () => {
+    async function held() {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 461, height: 351, deviceScaleFactor: 1 });
+      await page.evaluateOnNewDocument(() => {
+        let core;
+        let release;
+        const gate = new Promise((done) => { release = done; });
+        window.releaseCore = () => release();
+        Object.defineProperty(window, 'Morvalen', {
+          set(factory) { core = factory; },
+          get() { return () => ({ ready: gate.then(() => core().ready) }); },
+        });
+      });
+      await page.goto(pageUrl);
+      return page;
+    }
+    const early = [
+      ['nothing', () => {}, nothing, nothing],
+      ['a period click', (page) => clickPeriod(page, 2), 2, lastRowOf(2)],
+      ['a writer click', (page) => clickWriter(page, 20), periodOf(20), 20],
+      ['a period click, then a writer click', async (page) => {
+        await clickPeriod(page, 1);
+        await clickWriter(page, 6);
+      }, periodOf(6), 6],
+      ['an arrow key on the periods', async (page) => {
+        await page.focus('#Option1_0');
+        await page.keyboard.press('ArrowDown');
+      }, 1, lastRowOf(1)],
+      ['End in the list', async (page) => {
+        await page.focus('#List1_0');
+        await page.keyboard.press('End');
+      }, periodOf(51), 51],
+    ];
+    for (const [what, act, period, row] of early) {
+      test(`${what} before the core has started`, async (t) => {
+        // WebKit's driver runs a script in the page only once it has loaded.
+        if (browser.webkit) {
+          t.skip('the WebDriver of WebKit runs nothing before the page\'s own script');
+          return;
+        }
+        const page = await held();
+        await settle(page);
+        const before = await page.evaluate(() => ({
+          ready: document.documentElement.dataset.ready ?? null,
+          form: document.getElementById('Morvalen').checkVisibility({ visibilityProperty: true }),
+          titles: [0, 1, 2, 3].map((k) => document.getElementById(`Option1_${k}_caption`).textContent),
+          names: [...document.getElementById('List1_0').options].map((o) => o.text),
+          report: document.getElementById('Text1_0').value,
+        }));
+        assert.deepEqual(before, {
+          ready: null, form: true, titles: typed.titles, names: typed.writers.map((w) => w.name),
+          report: taskText.replaceAll('\r\n', '\n'),
+        });
+        await act(page);
+        await settle(page);
+        await page.evaluate(() => window.releaseCore());
+        await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes', { timeout: 10000 });
+        await settle(page);
+        await verifyShows(page, period, row);
+        await page.close();
+      });
+    }
   });
 
   describe(`${name}: writer clicks`, () => {
@@ -296,6 +364,38 @@ export function clickTests(launch, name, cannot = () => undefined) {
       assert.ok(scroll.top > 0, 'Page Down scrolled it');
       await page.close();
     });
+
+    // A browser keeps a box's scroll when its text changes: a new report
+    // would appear scrolled down as far as the last one was, its title out
+    // of sight. Each click, from the last report scrolled to its end, of
+    // another period (0) or of the same (2).
+    const newReports = [
+      ['a period click', (page) => clickPeriod(page, 0)],
+      ['a click on the checked period', (page) => clickPeriod(page, 2)],
+      ['a writer click', (page) => clickWriter(page, 0)],
+      ['an arrow key on the periods', async (page) => {
+        await page.focus('#Option1_2');
+        await page.keyboard.press('ArrowDown');
+      }],
+    ];
+    for (const [what, click] of newReports) {
+      test(`the report after ${what} starts at its top`, async () => {
+        const page = await fresh();
+        await clickPeriod(page, 2);
+        await settle(page);
+        const scrolled = await page.evaluate(() => {
+          const report = document.getElementById('Text1_0');
+          report.scrollTop = report.scrollHeight;
+          return report.scrollTop;
+        });
+        assert.ok(scrolled > 0, 'the report scrolls');
+        await click(page);
+        await settle(page);
+        const top = await page.evaluate(() => document.getElementById('Text1_0').scrollTop);
+        assert.equal(top, 0, `the report's scroll after ${what}`);
+        await page.close();
+      });
+    }
 
     // Chromium moved no caret in a read-only box: Down read no next line.
     test('the caret keys walk the report line by line, and it stays read-only', async () => {

@@ -31,7 +31,10 @@ class Element {
   set textContent(text) { this.children = []; this.ownText = String(text); }
   append(child) { child.parentElement = this; this.children.push(child); }
   replaceChildren(...children) { this.children = []; children.forEach((c) => this.append(c)); }
-  addEventListener(type, listener) { (this.listeners[type] ??= []).push(listener); }
+  addEventListener(type, listener, { signal } = {}) {
+    (this.listeners[type] ??= []).push(listener);
+    signal?.addEventListener('abort', () => this.listeners[type].splice(this.listeners[type].indexOf(listener), 1));
+  }
   dispatch(type, fields = {}) {
     const event = { type, target: this, button: 0, detail: 1, key: '', ctrlKey: false, altKey: false,
       metaKey: false, shiftKey: false, repeat: false, defaultPrevented: false,
@@ -94,15 +97,27 @@ function openForm() {
   }
   for (const id of ['List1_0', 'List1_1']) add(new Select(document, id));
   for (const id of ['Morvalen', 'message', 'loading', 'announcement', 'List1_0_mark']) add(new Element(document, 'div', id));
-  ids.get('Morvalen').hidden = true;
   ids.get('message').hidden = true;
   add(new TextArea(document, 'Text1_0'));
+  // What the page's HTML holds at start: the core's own texts, written in at
+  // build time, which it takes over.
+  const unescaped = (text) => text.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+  for (const id of ['List1_0', 'List1_1']) {
+    const rows = new RegExp(`id="${id}"[^>]*>([^]*?)</select>`).exec(html)[1];
+    for (const [, text] of rows.matchAll(/<option>([^<]*)<\/option>/g)) {
+      const row = new Option(document, 'option');
+      row.textContent = unescaped(text);
+      ids.get(id).append(row);
+    }
+  }
+  for (const id of [0, 1, 2, 3].map((k) => `Option1_${k}_caption`).concat('Text1_0'))
+    ids.get(id).ownText = unescaped(new RegExp(`id="${id}"[^>]*>([^<]*)<`).exec(html)[1]);
   document.getElementById = (id) => ids.get(id) ?? null;
   document.createElement = (tag) => (tag === 'option' ? new Option(document, tag) : new Element(document, tag));
 
   // The window hears the mouse's releases, wherever they are.
   const events = new Element(document, 'window');
-  const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object,
+  const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object, AbortController,
     location: { href: 'file:///morvalen.html' }, devicePixelRatio: 1,
     matchMedia: () => ({ matches: false }), ResizeObserver: class { observe() {} },
     requestAnimationFrame: (frame) => setTimeout(frame, 0),
@@ -117,8 +132,9 @@ function openForm() {
 
 async function started() {
   const form = openForm();
-  for (let i = 0; i < 50 && form.document.documentElement.dataset.ready !== 'yes'; ++i)
-    await new Promise((done) => setImmediate(done));
+  // The core starts after the page's first frame, a timer or two later.
+  for (let i = 0; i < 200 && form.document.documentElement.dataset.ready !== 'yes'; ++i)
+    await new Promise((done) => setTimeout(done, 5));
   assert.equal(form.element('message').textContent, '', 'the page stopped with a message');
   assert.equal(form.document.documentElement.dataset.ready, 'yes');
   return form;
@@ -199,8 +215,8 @@ describe('the core in Node', () => {
     form.document.getElementById = (id) => (id === 'List1_1' ? null : missing(id));
     // The script ran already; run it again over the changed page.
     vm.runInContext(script, form.window, { filename: 'morvalen.html' });
-    for (let i = 0; i < 50 && form.element('message').hidden; ++i)
-      await new Promise((done) => setImmediate(done));
+    for (let i = 0; i < 200 && form.element('message').hidden; ++i)
+      await new Promise((done) => setTimeout(done, 5));
     assert.match(form.element('message').textContent, /List1_1/);
     assert.equal(form.element('Morvalen').hidden, true);
   });

@@ -2,7 +2,7 @@
 // installable, working with the server gone, replaced by a new upload, and
 // still the plain page when opened from a file.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -93,37 +93,58 @@ test('with the server gone, a reload still gives a working form', async () => {
   await page.close();
 });
 
-test('a new upload replaces the kept site, which then opens offline as the new one', async () => {
-  const folder = mkdtempSync(join(tmpdir(), 'morvalen-site-'));
-  folders.push(folder);
-  const upload = (name, text) => {
-    cpSync(site, join(folder, name), { recursive: true });
-    const index = join(folder, name, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace(/(<p id="about">)[^<]*/, `$1${text}`));
-    const worker = join(folder, name, 'sw.js');
-    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '[^']*'/, `const CACHE = 'morvalen-${name}'`));
-    return join(folder, name);
-  };
-  const server = await serve(upload('old', 'old upload'));
-  const { page, problems } = await open(server.url);
-  await kept(page);
-  assert.equal(await about(page), 'old upload');
+// A school uploads the site again over last week's: the page alone, or the
+// page with a new worker. While the server answers, every visit shows the
+// new page at once, by a reload or in a new tab, although the browser may
+// still keep last week's files without asking; with the server gone, the
+// last page seen opens.
+for (const [kind, newWorker] of [['the page alone', false], ['the page and its worker', true]]) {
+  test(`a new upload of ${kind} shows at the next visit, and offline after`, async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'morvalen-site-'));
+    folders.push(folder);
+    const upload = (name, text) => {
+      const to = join(folder, name);
+      cpSync(site, to, { recursive: true });
+      const index = join(to, 'index.html');
+      writeFileSync(index, readFileSync(index, 'utf8').replace(/(<p id="about">)[^<]*/, `$1${text}`));
+      if (newWorker) {
+        const worker = join(to, 'sw.js');
+        writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const CACHE = '[^']*'/, `const CACHE = 'morvalen-${name}'`));
+      }
+      return to;
+    };
+    const old = upload('old', 'old upload');
+    const weekAgo = new Date(Date.now() - 7 * 24 * 3600 * 1000);
+    for (const file of readdirSync(old)) utimesSync(join(old, file), weekAgo, weekAgo);
+    const server = await serve(old);
+    let page;
+    try {
+      const opened = await open(server.url);
+      page = opened.page;
+      await kept(page);
+      await reload(page);
+      assert.equal(await about(page), 'old upload');
 
-  server.folder = upload('new', 'new upload');
-  // The browser looks for a new worker on a navigation; the new one takes
-  // over at once, and the next load is the new upload.
-  await reload(page);
-  await page.waitForFunction(async () => (await caches.keys()).join() === 'morvalen-new', { timeout: 10000 });
-  await reload(page);
-  assert.equal(await about(page), 'new upload');
+      server.folder = upload('new', 'new upload');
+      await reload(page);
+      assert.equal(await about(page), 'new upload', 'the first reload after the upload');
+      const tab = await open(server.url);
+      assert.equal(await about(tab.page), 'new upload', 'a new tab');
+      await tab.page.close();
+      // A new worker takes over once it has kept the new upload.
+      if (newWorker) await page.waitForFunction(async () => (await caches.keys()).join() === 'morvalen-new', { timeout: 10000 });
 
-  await server.stop();
-  await reload(page);
-  assert.equal(await about(page), 'new upload');
-  await works(page);
-  assert.deepEqual(problems, []);
-  await page.close();
-});
+      await server.stop();
+      await reload(page);
+      assert.equal(await about(page), 'new upload', 'offline, the last page seen');
+      await works(page);
+      assert.deepEqual([...opened.problems, ...tab.problems], []);
+    } finally {
+      await page?.close();
+      await server.stop();
+    }
+  });
+}
 
 test('opened from a file, the site\'s page works and says nothing is wrong', async () => {
   const { page, problems } = await open(pathToFileURL(join(site, 'index.html')).href);
