@@ -322,29 +322,51 @@
           break;
       }
     }));
-    window.addEventListener('resize', () => showWholeRows(list));
     return { list, report };
   }
 
-  // Zoomed in, on an upright screen, or where a reader's own text spacing
-  // makes a period's caption longer than its bar, the form flows into one
-  // column, its text as large as at the zoom the page was opened at, times
-  // the zoom (page.css). A change of zoom changes the screen pixels per CSS
-  // pixel and is also a resize.
+  // Zoomed in, on an upright screen, on a screen too small for the designed
+  // form's targets, or where a reader's own text spacing makes a period's
+  // caption longer than its bar, the form flows into one column, its text as
+  // large as the designed form's at 100 %, times the zoom (page.css). A
+  // change of zoom changes the screen pixels per CSS pixel and is also a
+  // resize.
   function chooseLayout() {
-    const opened = window.devicePixelRatio || 1;
+    // The zoom is the screen pixels per CSS pixel over the screen's own
+    // (its 100 %). A page may open zoomed (a zoom the browser remembers, a
+    // default zoom, a reload), so the screen's own is taken as the fewest
+    // seen, and no fewer than 1, as no screen has fewer: back at 100 %, the
+    // page is as a fresh open at 100 % makes it.
+    let plain = Math.max(1, window.devicePixelRatio || 1);
     const upright = window.matchMedia('(orientation: portrait)');
+    const touch = window.matchMedia('(any-pointer: coarse)');
+    const list = document.getElementById('List1_0');
     const bars = [0, 1, 2, 3].map((k) => document.getElementById(`Option1_${k}_bar`));
     const captionsFit = () => bars.every((bar) =>
       bar.lastElementChild.getBoundingClientRect().right <= bar.getBoundingClientRect().right + 0.5);
     const update = () => {
-      const zoom = (window.devicePixelRatio || 1) / opened;
+      const ratio = window.devicePixelRatio || 1;
+      plain = Math.max(1, Math.min(plain, ratio));
+      const zoom = ratio / plain;
       page.style.setProperty('--zoom', String(zoom));
+      // The designed form's bars show 16 designed pixels each: below 1.5 CSS
+      // pixels to the designed one they are under 24 CSS pixels, too small
+      // for a finger (a phone on its side) or for eyes that asked for more
+      // (a page opened zoomed in, where the browser's pixels are more than
+      // the screen's). A window of the designed size on a plain screen,
+      // with a mouse, keeps the designed form, as the desktop shows it.
+      const fit = Math.min(window.innerWidth / 461, window.innerHeight / 351);
+      const cramped = fit < 1.5 && (touch.matches || ratio > 1.01);
       page.classList.remove('column', 'snug');
       // A browser that rounds each letter's width up (WebKitGTK) needs the
       // letters of the longest caption a little closer.
       page.classList.toggle('snug', !captionsFit());
-      page.classList.toggle('column', upright.matches || zoom > 1.01 || !captionsFit());
+      page.classList.toggle('column', upright.matches || zoom > 1.01 || cramped || !captionsFit());
+      // Measuring the captions laid the list out in the designed form for a
+      // moment, and the browser may have scrolled it to fit that: its rows
+      // and its chosen writer are put right for the layout chosen. A phone
+      // or a tablet turned comes here too.
+      if (!page.hidden) showWholeRows(list);
     };
     update();
     window.addEventListener('resize', update);
@@ -373,7 +395,7 @@
     const whole = `${Math.floor((box - frame) / row) * row + frame}px`;
     list.style.minHeight = whole;
     list.style.maxHeight = whole;
-    // A phone turned on its side: the chosen writer stays in sight.
+    // A new layout: the chosen writer stays in sight.
     if (list.selectedIndex >= 0) showRow(list, list.selectedIndex);
   }
 

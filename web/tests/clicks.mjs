@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   clickPeriod, clickWriter, closeBrowser, lastRowOf, look, openPage, periodOf, pressLetter,
-  readBehaviour, reportText, rowPoint, settle, shown, taskText, typed,
+  readBehaviour, reportText, rowPoint, settle, shown, taskText, typed, zoomTo,
 } from './harness.mjs';
 
 const nothing = -1;
@@ -66,6 +66,75 @@ export function clickTests(launch, name, cannot = () => undefined) {
       assert.deepEqual(start, { focus: 'Text1_0', caret: 0, top: 0 });
       await page.close();
     });
+  });
+
+  // What zoom changes: the layout, the form's box, the report's text in CSS
+  // and in screen pixels, the smallest target (a period's bar as much of it
+  // as shows, a writer's row), and how far the page scrolls sideways.
+  const sized = (page) => page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const list = document.getElementById('List1_0');
+    const text = parseFloat(getComputedStyle(document.getElementById('Text1_0')).fontSize);
+    const bars = [0, 1, 2, 3].map((k) => {
+      const bar = document.getElementById(`Option1_${k}_bar`);
+      return bar.getBoundingClientRect().height - (parseFloat(getComputedStyle(bar).clipPath.replace(/^inset\(/, '')) || 0);
+    });
+    return {
+      column: document.getElementById('Morvalen').classList.contains('column'),
+      form: [box('Morvalen').width, box('Morvalen').height],
+      text,
+      onScreen: text * window.devicePixelRatio,
+      target: Math.min(...bars, list.options[0].getBoundingClientRect().height),
+      sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+    };
+  });
+
+  describe(`${name}: zoom`, () => {
+    test('at 461 x 351 the form is 461 x 351, its text 16 px', async () => {
+      const page = await fresh();
+      const seen = await sized(page);
+      assert.deepEqual({ form: seen.form, text: seen.text }, { form: [461, 351], text: 16 });
+      await page.close();
+    });
+
+    // A browser may open the page zoomed: a zoom it remembers for the page,
+    // its default zoom, a reload after zooming. Whatever the page opened
+    // at, each step up enlarges the text, no target is under 24 CSS pixels
+    // once zoomed in, and back at 100 % the page is as a fresh open makes it.
+    const cases = [
+      ['opened at 100 %, zoomed in', 100, [110, 125, 150, 200, 300]],
+      ['opened at 100 %, zoomed out, then in', 100, [90, 100, 110]],
+      ['opened at 200 %, zoomed further in', 200, [250, 300, 400]],
+      ['opened at 150 %', 150, [200]],
+    ];
+    for (const [title, opened, steps] of cases) {
+      test(`1280 x 720 ${title}, then back at 100 %`, async () => {
+        let page = await fresh({ width: 1280, height: 720 });
+        const fresh100 = await sized(page);
+        await page.close();
+        page = await fresh({ width: 1280, height: 720, zoom: opened });
+        let before = await sized(page);
+        let percent = opened;
+        const targetsFit = (seen, at) => {
+          if (at <= 100) return;
+          assert.ok(seen.target >= 24, `${at} %: a target of ${seen.target} CSS px`);
+          assert.ok(seen.text >= 16, `${at} %: text of ${seen.text} CSS px`);
+          assert.equal(seen.sideways, 0, `${at} %: no sideways scrolling`);
+        };
+        targetsFit(before, opened);
+        for (const step of steps) {
+          await zoomTo(page, 1280, 720, step);
+          const seen = await sized(page);
+          targetsFit(seen, step);
+          if (step > percent) assert.ok(seen.onScreen > before.onScreen + 0.5,
+            `${percent} % -> ${step} %: text of ${before.onScreen} -> ${seen.onScreen} screen px`);
+          [before, percent] = [seen, step];
+        }
+        await zoomTo(page, 1280, 720, 100);
+        assert.deepEqual(await sized(page), fresh100, 'back at 100 %, as a fresh open');
+        await page.close();
+      });
+    }
   });
 
   describe(`${name}: period clicks`, () => {
