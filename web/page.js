@@ -362,6 +362,12 @@
       // letters of the longest caption a little closer.
       page.classList.toggle('snug', !captionsFit());
       page.classList.toggle('column', upright.matches || zoom > 1.01 || cramped || !captionsFit());
+      // WebKit lays a list's rows out without their padding: in the column,
+      // where a row must be 24 px for a finger, its text is larger instead.
+      list.style.fontSize = '';
+      const row = list.options.length > 0 ? list.options[0].getBoundingClientRect().height : 0;
+      if (page.classList.contains('column') && row > 0 && row < 24)
+        list.style.fontSize = `${parseFloat(getComputedStyle(list).fontSize) * 25 / row}px`;
       // Measuring the captions laid the list out in the designed form for a
       // moment, and the browser may have scrolled it to fit that: its rows
       // and its chosen writer are put right for the layout chosen. A phone
@@ -373,6 +379,68 @@
     // A style sheet or a font that comes later changes the captions' width.
     const watch = new ResizeObserver(update);
     bars.forEach((bar) => watch.observe(bar.lastElementChild));
+    showScrollBars([list, document.getElementById('Text1_0')]);
+  }
+
+  // The list and the report show a vertical scroll bar at rest, as the
+  // desktop's do. Where the browser's scroll bars take no room and hide until
+  // the pointer comes (Firefox on Linux and on Windows 11, GTK's WebKit), a
+  // pupil would see four names and nothing to say there are more: the page
+  // draws a bar there, a track and a thumb as long as the part in sight,
+  // which follows the box's scrolling. The browser's own bar, under it,
+  // still takes the pointer.
+  function showScrollBars(boxes) {
+    const rails = boxes.map((box) => {
+      const rail = document.createElement('div');
+      rail.className = 'rail';
+      rail.setAttribute('aria-hidden', 'true');
+      rail.hidden = true;
+      rail.append(document.createElement('div'));
+      page.append(rail);
+      return rail;
+    });
+    const draw = guarded(() => {
+      drawing = false;
+      const origin = page.getBoundingClientRect();
+      boxes.forEach((box, k) => {
+        const rail = rails[k];
+        const style = getComputedStyle(box);
+        const frame = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+        const overlaid = box.offsetHeight > 0 && box.offsetWidth - box.clientWidth - frame < 1;
+        box.classList.toggle('overlaid', overlaid);
+        rail.hidden = !overlaid;
+        if (!overlaid) return;
+        const at = box.getBoundingClientRect();
+        const width = rail.offsetWidth;
+        const track = box.clientHeight;
+        const thumb = Math.min(track, Math.max(width, track * box.clientHeight / box.scrollHeight));
+        const range = box.scrollHeight - box.clientHeight;
+        Object.assign(rail.style, {
+          left: `${at.left - origin.left - page.clientLeft + box.clientLeft + box.clientWidth - width}px`,
+          top: `${at.top - origin.top - page.clientTop + box.clientTop}px`,
+          height: `${track}px`,
+        });
+        Object.assign(rail.firstChild.style, {
+          top: `${range > 0 ? (track - thumb) * box.scrollTop / range : 0}px`,
+          height: `${thumb}px`,
+        });
+      });
+    });
+    // Once a frame at most: after a scroll, a new size, and any input, which
+    // may have written a new report.
+    let drawing = false;
+    const later = () => {
+      if (drawing) return;
+      drawing = true;
+      requestAnimationFrame(draw);
+    };
+    const watch = new ResizeObserver(later);
+    watch.observe(page);
+    for (const box of boxes) {
+      box.addEventListener('scroll', later);
+      watch.observe(box);
+    }
+    for (const type of ['click', 'keyup', 'input', 'change', 'pointerup']) page.addEventListener(type, later);
   }
 
   // On paper the report is shown whole: as many rows as it has lines.

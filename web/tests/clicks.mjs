@@ -137,6 +137,53 @@ export function clickTests(launch, name, cannot = () => undefined) {
     }
   });
 
+  // A vertical bar along the box's right edge, inside its frame, at rest:
+  // the browser's own where it takes room, else the one the page draws; its
+  // thumb as far down as the box is scrolled.
+  const scrollBar = (page, id) => page.evaluate((id) => {
+    const box = document.getElementById(id);
+    const style = getComputedStyle(box);
+    const frame = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+    const own = box.offsetWidth - box.clientWidth - frame;
+    if (own >= 1) return { width: own, thumb: 'the browser\'s' };
+    const edge = box.getBoundingClientRect().left + box.clientLeft + box.clientWidth;
+    const top = box.getBoundingClientRect().top + box.clientTop;
+    const rail = [...document.querySelectorAll('.rail')].find((r) => !r.hidden &&
+      Math.abs(r.getBoundingClientRect().right - edge) < 1 && Math.abs(r.getBoundingClientRect().top - top) < 1);
+    if (!rail) return { width: 0 };
+    const track = rail.getBoundingClientRect();
+    const thumb = rail.firstElementChild.getBoundingClientRect();
+    const range = box.scrollHeight - box.clientHeight;
+    return {
+      width: track.width,
+      height: Math.abs(track.height - box.clientHeight) < 1 ? 'the box\'s' : track.height,
+      thumb: Math.abs((thumb.top - track.top) / (track.height - thumb.height) - box.scrollTop / range) < 0.02 &&
+        thumb.height >= track.width - 0.5 ? 'the browser\'s' : [thumb.top - track.top, thumb.height],
+    };
+  }, id);
+
+  describe(`${name}: scroll bars`, () => {
+    test('the list and the report show a vertical scroll bar at rest, its thumb where they are scrolled', async () => {
+      for (const size of [{ width: 461, height: 351 }, { width: 1280, height: 720 }, { width: 360, height: 640, mobile: true }]) {
+        const page = await fresh(size);
+        await clickPeriod(page, 2);
+        for (const [id, to] of [['List1_0', 0], ['List1_0', 0.5], ['Text1_0', 0.5], ['Text1_0', 1]]) {
+          await page.evaluate((id, to) => {
+            const box = document.getElementById(id);
+            box.scrollTop = to * (box.scrollHeight - box.clientHeight);
+          }, id, to);
+          await settle(page);
+          await settle(page);
+          const bar = await scrollBar(page, id);
+          const at = `${size.width} x ${size.height}, ${id} scrolled ${to * 100} %`;
+          assert.ok(bar.width >= 12, `${at}: a bar ${bar.width} px wide`);
+          assert.equal(bar.thumb, 'the browser\'s', `${at}: the thumb where the box is scrolled`);
+        }
+        await page.close();
+      }
+    });
+  });
+
   describe(`${name}: period clicks`, () => {
     const places = [['on the circle', 6], ['on the caption', 120], ['near the right end', 410]];
     for (let period = 0; period < 4; ++period) {
@@ -186,7 +233,8 @@ export function clickTests(launch, name, cannot = () => undefined) {
     // choosing the row under the pointer with no button held, and said
     // nothing of it.
     test('a press under the last row, released above the list: the choice stays, the pointer moves nothing', async () => {
-      const page = await fresh();
+      // At this size Firefox's rows leave a strip of a pixel under the last.
+      const page = await fresh({ width: 470, height: 358 });
       await page.focus('#List1_0');
       await page.keyboard.press('End');
       await settle(page);
@@ -194,7 +242,8 @@ export function clickTests(launch, name, cannot = () => undefined) {
       const box = await page.evaluate(() => {
         const list = document.getElementById('List1_0');
         const r = list.getBoundingClientRect();
-        return { x: r.left + 60, y: r.top + list.clientTop + list.clientHeight - 0.5, top: r.top, middle: r.top + r.height / 2 };
+        const under = (list.options[51].getBoundingClientRect().bottom + r.top + list.clientTop + list.clientHeight) / 2;
+        return { x: r.left + 60, y: under, top: r.top, middle: r.top + r.height / 2 };
       });
       await page.mouse.move(box.x, box.y);
       await page.mouse.down();

@@ -144,6 +144,9 @@ export async function launchFirefox() {
       'app.update.auto': false,
       'ui.prefersReducedMotion': 1,
       'general.smoothScroll': false,
+      // Scroll bars that take no room and hide until the pointer comes, as
+      // Firefox has them on Linux desktops and on Windows 11.
+      'ui.useOverlayScrollbars': 1,
     },
   });
   browser.profile = profile;
