@@ -263,12 +263,23 @@ describe('phones and tablets, upright and on their side', () => {
 describe('print', () => {
   test('one A4 page, black on white: caption, periods with the checked one marked, the writer, the whole report', async () => {
     const { page } = await openPage(browser, { width: 1280, height: 720 });
-    await clickPeriod(page, 0);
-    await clickWriter(page, 6);
     const folder = mkdtempSync(join(tmpdir(), 'morvalen-print-'));
+    // Where the caption starts on the sheet, in points: at the 15 mm margin.
+    const captionAt = async (pdf) => {
+      writeFileSync(pdf, await page.pdf({ format: 'A4' }));
+      const words = execFileSync('pdftotext', ['-bbox', pdf, '-'], { encoding: 'utf8' });
+      const first = typed.captions['Label1(0)'].split(' ')[0];
+      return Number(new RegExp(`xMin="([\\d.]+)"[^>]*>${first}<`).exec(words)[1]);
+    };
+    const margin = 15 / 25.4 * 72;
     try {
       const pdf = join(folder, 'page.pdf');
-      writeFileSync(pdf, await page.pdf({ format: 'A4' }));
+      const before = await captionAt(pdf);
+      assert.ok(Math.abs(before - margin) < 1, `before a click, the caption at ${before} pt`);
+      await clickPeriod(page, 0);
+      await clickWriter(page, 6);
+      const after = await captionAt(pdf);
+      assert.ok(Math.abs(after - margin) < 1, `after clicks, the caption at ${after} pt`);
       const info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
       assert.match(info, /^Pages:\s+1$/m);
       const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
