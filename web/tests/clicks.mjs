@@ -156,11 +156,29 @@ export function clickTests(launch, name, cannot = () => undefined) {
     const range = box.scrollHeight - box.clientHeight;
     return {
       width: track.width,
+      middle: [thumb.left + thumb.width / 2, thumb.top + thumb.height / 2],
       height: Math.abs(track.height - box.clientHeight) < 1 ? 'the box\'s' : track.height,
       thumb: Math.abs((thumb.top - track.top) / (track.height - thumb.height) - box.scrollTop / range) < 0.02 &&
         thumb.height >= track.width - 0.5 ? 'the browser\'s' : [thumb.top - track.top, thumb.height],
     };
   }, id);
+
+  // The colour painted at a point of the viewport, as rgb(...).
+  const paintedAt = async (page, [x, y]) => {
+    const png = page.browser().webkit ? await page.screenshot() : await page.screenshot({ encoding: 'base64' });
+    return page.evaluate(async (png, x, y) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      [canvas.width, canvas.height] = [image.width, image.height];
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const scale = image.width / window.innerWidth;
+      const [r, g, b] = context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data;
+      return `rgb(${r}, ${g}, ${b})`;
+    }, png, x, y);
+  };
 
   describe(`${name}: scroll bars`, () => {
     test('the list and the report show a vertical scroll bar at rest, its thumb where they are scrolled', async () => {
@@ -170,6 +188,7 @@ export function clickTests(launch, name, cannot = () => undefined) {
         for (const [id, to] of [['List1_0', 0], ['List1_0', 0.5], ['Text1_0', 0.5], ['Text1_0', 1]]) {
           await page.evaluate((id, to) => {
             const box = document.getElementById(id);
+            box.scrollIntoView({ block: 'nearest' });
             box.scrollTop = to * (box.scrollHeight - box.clientHeight);
           }, id, to);
           await settle(page);
@@ -178,6 +197,7 @@ export function clickTests(launch, name, cannot = () => undefined) {
           const at = `${size.width} x ${size.height}, ${id} scrolled ${to * 100} %`;
           assert.ok(bar.width >= 12, `${at}: a bar ${bar.width} px wide`);
           assert.equal(bar.thumb, 'the browser\'s', `${at}: the thumb where the box is scrolled`);
+          if (bar.middle) assert.equal(await paintedAt(page, bar.middle), 'rgb(128, 128, 128)', `${at}: the thumb painted`);
         }
         await page.close();
       }
