@@ -285,7 +285,9 @@
       if (event.pointerType !== 'touch' || tapped < 0) return;
       const row = tapped;
       tapped = -1;
-      list.focus();
+      // Focused with a scroll, a list partly out of sight would move under
+      // the finger, and the browser would choose the row now under it.
+      list.focus({ preventScroll: true });
       choose(row);
     }));
     list.addEventListener('keydown', guarded((event) => {
