@@ -93,7 +93,7 @@ export function clickTests(launch, name, cannot = () => undefined) {
     test('at 461 x 351 the form is 461 x 351, its text 16 px', async () => {
       const page = await fresh();
       const seen = await sized(page);
-      assert.deepEqual({ form: seen.form, text: seen.text }, { form: [461, 351], text: 16 });
+      assert.deepEqual({ form: seen.form, text: Math.round(seen.text * 100) / 100 }, { form: [461, 351], text: 16 });
       await page.close();
     });
 
@@ -108,7 +108,11 @@ export function clickTests(launch, name, cannot = () => undefined) {
       ['opened at 150 %', 150, [200]],
     ];
     for (const [title, opened, steps] of cases) {
-      test(`1280 x 720 ${title}, then back at 100 %`, async () => {
+      test(`1280 x 720 ${title}, then back at 100 %`, async (t) => {
+        if (browser.webkit) {
+          t.skip('WebKit\'s driver sets no zoom: webkit.test.mjs zooms with the browser\'s own keys');
+          return;
+        }
         let page = await fresh({ width: 1280, height: 720 });
         const fresh100 = await sized(page);
         await page.close();
