@@ -302,7 +302,9 @@
         if (event.pointerType !== 'touch' || hand.state !== 'touching') return;
         const { row } = hand;
         hand = { state: 'free' };
-        list.focus();
+        // Focused with a scroll, a list partly out of sight would move under
+        // the finger, and the browser would choose the row now under it.
+        list.focus({ preventScroll: true });
         choose(row);
       },
     };
@@ -325,35 +327,125 @@
     for (const [type, handle] of Object.entries(windowEvents)) window.addEventListener(type, guarded(handle), true);
     // The window losing the focus ends a hold.
     window.addEventListener('blur', guarded(() => { if (hand.state === 'holding') release(); }));
-    window.addEventListener('resize', () => showWholeRows(list));
     return { list, report };
   }
 
-  // Zoomed in, on an upright screen, or where a reader's own text spacing
-  // makes a period's caption longer than its bar, the form flows into one
-  // column, its text as large as at the zoom the page was opened at, times
-  // the zoom (page.css). A change of zoom changes the screen pixels per CSS
-  // pixel and is also a resize.
+  // Zoomed in, on an upright screen, on a screen too small for the designed
+  // form's targets, or where a reader's own text spacing makes a period's
+  // caption longer than its bar, the form flows into one column, its text as
+  // large as the designed form's at 100 %, times the zoom (page.css). A
+  // change of zoom changes the screen pixels per CSS pixel and is also a
+  // resize.
   function chooseLayout() {
-    const opened = window.devicePixelRatio || 1;
+    // The zoom is the screen pixels per CSS pixel over the screen's own
+    // (its 100 %). A page may open zoomed (a zoom the browser remembers, a
+    // default zoom, a reload), so the screen's own is taken as the fewest
+    // seen, and no fewer than 1, as no screen has fewer: back at 100 %, the
+    // page is as a fresh open at 100 % makes it.
+    let plain = Math.max(1, window.devicePixelRatio || 1);
     const upright = window.matchMedia('(orientation: portrait)');
+    const touch = window.matchMedia('(any-pointer: coarse)');
+    const list = document.getElementById('List1_0');
     const bars = [0, 1, 2, 3].map((k) => document.getElementById(`Option1_${k}_bar`));
     const captionsFit = () => bars.every((bar) =>
       bar.lastElementChild.getBoundingClientRect().right <= bar.getBoundingClientRect().right + 0.5);
     const update = () => {
-      const zoom = (window.devicePixelRatio || 1) / opened;
+      const ratio = window.devicePixelRatio || 1;
+      plain = Math.max(1, Math.min(plain, ratio));
+      const zoom = ratio / plain;
       page.style.setProperty('--zoom', String(zoom));
+      // The designed form's bars show 16 designed pixels each: below 1.5 CSS
+      // pixels to the designed one they are under 24 CSS pixels, too small
+      // for a finger (a phone on its side) or for eyes that asked for more
+      // (a page opened zoomed in, where the browser's pixels are more than
+      // the screen's). A window of the designed size on a plain screen,
+      // with a mouse, keeps the designed form, as the desktop shows it.
+      const fit = Math.min(window.innerWidth / 461, window.innerHeight / 351);
+      const cramped = fit < 1.5 && (touch.matches || ratio > 1.01);
       page.classList.remove('column', 'snug');
       // A browser that rounds each letter's width up (WebKitGTK) needs the
       // letters of the longest caption a little closer.
       page.classList.toggle('snug', !captionsFit());
-      page.classList.toggle('column', upright.matches || zoom > 1.01 || !captionsFit());
+      page.classList.toggle('column', upright.matches || zoom > 1.01 || cramped || !captionsFit());
+      // WebKit lays a list's rows out without their padding: in the column,
+      // where a row must be 24 px for a finger, its text is larger instead.
+      list.style.fontSize = '';
+      const row = list.options.length > 0 ? list.options[0].getBoundingClientRect().height : 0;
+      if (page.classList.contains('column') && row > 0 && row < 24)
+        list.style.fontSize = `${parseFloat(getComputedStyle(list).fontSize) * 25 / row}px`;
+      // Measuring the captions laid the list out in the designed form for a
+      // moment, and the browser may have scrolled it to fit that: its rows
+      // and its chosen writer are put right for the layout chosen. A phone
+      // or a tablet turned comes here too.
+      if (!page.hidden) showWholeRows(list);
     };
     update();
     window.addEventListener('resize', update);
     // A style sheet or a font that comes later changes the captions' width.
     const watch = new ResizeObserver(update);
     bars.forEach((bar) => watch.observe(bar.lastElementChild));
+    showScrollBars([list, document.getElementById('Text1_0')]);
+  }
+
+  // The list and the report show a vertical scroll bar at rest, as the
+  // desktop's do. Where the browser's scroll bars take no room and hide until
+  // the pointer comes (Firefox on Linux and on Windows 11, GTK's WebKit), a
+  // pupil would see four names and nothing to say there are more: the page
+  // draws a bar there, a track and a thumb as long as the part in sight,
+  // which follows the box's scrolling. The browser's own bar, under it,
+  // still takes the pointer.
+  function showScrollBars(boxes) {
+    const rails = boxes.map((box) => {
+      const rail = document.createElement('div');
+      rail.className = 'rail';
+      rail.setAttribute('aria-hidden', 'true');
+      rail.hidden = true;
+      rail.append(document.createElement('div'));
+      page.append(rail);
+      return rail;
+    });
+    const draw = guarded(() => {
+      drawing = false;
+      const origin = page.getBoundingClientRect();
+      boxes.forEach((box, k) => {
+        const rail = rails[k];
+        const style = getComputedStyle(box);
+        const frame = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+        const overlaid = box.offsetHeight > 0 && box.offsetWidth - box.clientWidth - frame < 1;
+        box.classList.toggle('overlaid', overlaid);
+        rail.hidden = !overlaid;
+        if (!overlaid) return;
+        const at = box.getBoundingClientRect();
+        const width = rail.offsetWidth;
+        const track = box.clientHeight;
+        const thumb = Math.min(track, Math.max(width, track * box.clientHeight / box.scrollHeight));
+        const range = box.scrollHeight - box.clientHeight;
+        Object.assign(rail.style, {
+          left: `${at.left - origin.left - page.clientLeft + box.clientLeft + box.clientWidth - width}px`,
+          top: `${at.top - origin.top - page.clientTop + box.clientTop}px`,
+          height: `${track}px`,
+        });
+        Object.assign(rail.firstChild.style, {
+          top: `${range > 0 ? (track - thumb) * box.scrollTop / range : 0}px`,
+          height: `${thumb}px`,
+        });
+      });
+    });
+    // Once a frame at most: after a scroll, a new size, and any input, which
+    // may have written a new report.
+    let drawing = false;
+    const later = () => {
+      if (drawing) return;
+      drawing = true;
+      requestAnimationFrame(draw);
+    };
+    const watch = new ResizeObserver(later);
+    watch.observe(page);
+    for (const box of boxes) {
+      box.addEventListener('scroll', later);
+      watch.observe(box);
+    }
+    for (const type of ['click', 'keyup', 'input', 'change', 'pointerup']) page.addEventListener(type, later);
   }
 
   // On paper the report is shown whole: as many rows as it has lines.
@@ -376,7 +468,7 @@
     const whole = `${Math.floor((box - frame) / row) * row + frame}px`;
     list.style.minHeight = whole;
     list.style.maxHeight = whole;
-    // A phone turned on its side: the chosen writer stays in sight.
+    // A new layout: the chosen writer stays in sight.
     if (list.selectedIndex >= 0) showRow(list, list.selectedIndex);
   }
 

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  clickPeriod, clickWriter, closeBrowser, lastRowOf, launchChromium, openPage, reportText, settle, typed,
+  clickPeriod, clickWriter, closeBrowser, lastRowOf, launchChromium, openPage, reportText, settle, typed, zoomTo,
 } from './harness.mjs';
 import { contrastOf, cutTexts, ratio } from './looks.mjs';
 
@@ -17,14 +17,6 @@ const axeSource = readFileSync(new URL('../node_modules/axe-core/axe.min.js', im
 let browser;
 before(async () => { browser = await launchChromium(); });
 after(() => closeBrowser(browser));
-
-// Zoom as a browser does it: Z % on a W x H window is a viewport of W/Z x H/Z
-// CSS pixels, Z/100 screen pixels each, after the page was opened at 100 %.
-async function zoom(page, width, height, percent) {
-  const scale = percent / 100;
-  await page.setViewport({ width: Math.round(width / scale), height: Math.round(height / scale), deviceScaleFactor: scale });
-  await settle(page);
-}
 
 // The report box's text size on the screen, in screen pixels.
 const textOnScreen = (page) => page.evaluate(() =>
@@ -42,13 +34,16 @@ describe('conformance', () => {
     { width: 1280, height: 720, mobile: false },
     { width: 360, height: 640, mobile: true, touch: true },
     { width: 768, height: 1024, mobile: true },
+    { width: 640, height: 360, mobile: true, touch: true },
+    { width: 1280, height: 720, mobile: false, zoomed: 200 },
     { width: 1280, height: 720, mobile: false, zoom: 200 },
   ];
   for (const size of sizes) {
-    const at = `${size.width} x ${size.height}${size.zoom ? ` at ${size.zoom} %` : ''}`;
+    const at = `${size.width} x ${size.height}${size.zoomed ? ` zoomed to ${size.zoomed} %` : ''}` +
+      `${size.zoom ? ` opened at ${size.zoom} %` : ''}`;
     test(`axe-core finds nothing at ${at}: at start, after a period, after a writer`, async () => {
       const { page } = await openPage(browser, size);
-      if (size.zoom) await zoom(page, size.width, size.height, size.zoom);
+      if (size.zoomed) await zoomTo(page, size.width, size.height, size.zoomed);
       await page.evaluate(axeSource);
       const steps = [['at start', () => {}], ['after a period click', () => clickPeriod(page, 1)],
         ['after a writer click', () => clickWriter(page, 3)]];
@@ -95,7 +90,7 @@ describe('zoom and reflow', () => {
     const { page } = await openPage(browser, { width: 1280, height: 720 });
     const at100 = await textOnScreen(page);
     for (const percent of [200, 400]) {
-      await zoom(page, 1280, 720, percent);
+      await zoomTo(page, 1280, 720, percent);
       const text = await textOnScreen(page);
       assert.ok(Math.abs(text / at100 - percent / 100) < 0.02, `${percent} %: ${at100} -> ${text} screen px`);
       assert.equal(await sideways(page), 0, `${percent} %: no sideways scrolling`);
@@ -107,14 +102,14 @@ describe('zoom and reflow', () => {
       });
       assert.equal(column, true, `${percent} %: one column, top to bottom`);
     }
-    await zoom(page, 1280, 720, 100);
+    await zoomTo(page, 1280, 720, 100);
     assert.equal(await textOnScreen(page), at100, 'back at 100 %, the designed look');
     await page.close();
   });
 
   test('200 %: a period clicked or stepped to scrolls the list to its writer, not the page', async () => {
     const { page } = await openPage(browser, { width: 1280, height: 720 });
-    await zoom(page, 1280, 720, 200);
+    await zoomTo(page, 1280, 720, 200);
     const where = () => page.evaluate(() => {
       const list = document.getElementById('List1_0');
       const row = list.options[list.selectedIndex].getBoundingClientRect();
@@ -152,52 +147,100 @@ describe('zoom and reflow', () => {
   });
 });
 
-describe('upright phones and tablets', () => {
-  for (const [width, height] of [[360, 640], [390, 844], [768, 1024]]) {
-    test(`${width} x ${height}: large text and bars, the height used, whole rows after a rotation`, async () => {
-      const { page } = await openPage(browser, { width, height, mobile: true });
-      await clickPeriod(page, 0);
-      await settle(page);
-      const seen = await page.evaluate(() => {
-        const at = (id) => document.getElementById(id).getBoundingClientRect();
-        const list = document.getElementById('List1_0');
-        const report = document.getElementById('Text1_0');
-        const size = (id) => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
-        return {
-          text: Math.min(size('Text1_0'), size('List1_0'), size('Option1_0_caption')),
-          bars: Math.min(...[0, 1, 2, 3].map((k) => at(`Option1_${k}_bar`).height)),
-          span: (at('Text1_0').bottom - at('Label1_0').top) / window.innerHeight,
-          rows: list.clientHeight / list.options[0].getBoundingClientRect().height,
-          rowHeight: list.options[0].getBoundingClientRect().height,
-          lines: report.clientHeight / parseFloat(getComputedStyle(report).lineHeight),
-          wide: document.documentElement.scrollWidth - document.documentElement.clientWidth,
-        };
-      });
-      assert.ok(seen.text >= 16, `text of ${seen.text} CSS px`);
-      assert.ok(seen.bars >= 24, `bars of ${seen.bars} CSS px`);
-      assert.ok(seen.span >= 0.75, `the controls span ${Math.round(seen.span * 100)} % of the height`);
-      assert.ok(Math.round(seen.rows) >= 5 && wholeRows(seen.rows, seen.rowHeight), `${seen.rows} rows`);
-      assert.ok(seen.lines >= 7, `${seen.lines} report lines`);
-      assert.equal(seen.wide, 0, 'no sideways scrolling');
-      assert.deepEqual(await cutTexts(page), []);
+describe('phones and tablets, upright and on their side', () => {
+  // What a screen in the column must give: text of 16 CSS px and more,
+  // bars of 24 px, the height used, whole rows, seven report lines, no
+  // sideways scrolling, no caption cut; the last writer can be brought under
+  // the finger and the report read to its end.
+  async function checkColumn(page, at) {
+    const seen = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect();
+      const list = document.getElementById('List1_0');
+      const report = document.getElementById('Text1_0');
+      const size = (id) => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
+      return {
+        text: Math.min(size('Text1_0'), size('List1_0'), size('Option1_0_caption')),
+        bars: Math.min(...[0, 1, 2, 3].map((k) => box(`Option1_${k}_bar`).height)),
+        span: (box('Text1_0').bottom - box('Label1_0').top) / window.innerHeight,
+        rows: list.clientHeight / list.options[0].getBoundingClientRect().height,
+        rowHeight: list.options[0].getBoundingClientRect().height,
+        lines: report.clientHeight / parseFloat(getComputedStyle(report).lineHeight),
+        wide: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      };
+    });
+    assert.ok(seen.text >= 16, `${at}: text of ${seen.text} CSS px`);
+    assert.ok(seen.bars >= 24, `${at}: bars of ${seen.bars} CSS px`);
+    assert.ok(seen.span >= 0.75, `${at}: the controls span ${Math.round(seen.span * 100)} % of the height`);
+    assert.ok(Math.round(seen.rows) >= 5 && wholeRows(seen.rows, seen.rowHeight), `${at}: ${seen.rows} rows`);
+    assert.ok(seen.lines >= 7, `${at}: ${seen.lines} report lines`);
+    assert.equal(seen.wide, 0, `${at}: no sideways scrolling`);
+    assert.deepEqual(await cutTexts(page), [], at);
+    const ends = await page.evaluate(() => {
+      const list = document.getElementById('List1_0');
+      const last = list.options[list.options.length - 1];
+      last.scrollIntoView({ block: 'nearest' });
+      const row = last.getBoundingClientRect();
+      const underFinger = document.elementFromPoint(row.left + 20, row.top + row.height / 2) === last;
+      const report = document.getElementById('Text1_0');
+      report.scrollIntoView({ block: 'nearest' });
+      report.scrollTop = report.scrollHeight;
+      const box = report.getBoundingClientRect();
+      return {
+        underFinger,
+        reportEnd: report.scrollTop + report.clientHeight >= report.scrollHeight - 1 &&
+          box.top >= -0.5 && box.bottom <= window.innerHeight + 0.5,
+      };
+    });
+    assert.deepEqual(ends, { underFinger: true, reportEnd: true }, `${at}: the last writer and the report's end`);
+    await page.evaluate(() => {
+      window.scrollTo(0, 0);
+      document.getElementById('Text1_0').scrollTop = 0;
+    });
+  }
 
-      // Turned on its side: the designed look, whole rows, the writer in sight.
-      await page.setViewport({ width: height, height: width, isMobile: true, hasTouch: true });
+  // Whether the form is in one column, whole rows, and the chosen writer in
+  // the list's sight.
+  const listSeen = (page) => page.evaluate(() => {
+    const list = document.getElementById('List1_0');
+    const rowHeight = list.options[0].getBoundingClientRect().height;
+    const box = list.getBoundingClientRect();
+    const row = list.options[list.selectedIndex].getBoundingClientRect();
+    return {
+      column: document.getElementById('Morvalen').classList.contains('column'),
+      rows: list.clientHeight / rowHeight,
+      rowHeight,
+      inSight: row.top >= box.top - 0.5 && row.bottom <= box.bottom + 0.5,
+    };
+  });
+
+  // A phone has no room for the designed form either way up; a tablet on
+  // its side has. Each is turned back and forth, the chosen writer (the
+  // period's last) in the list's sight every time.
+  const screens = [
+    [360, 640, 0, { upright: true, sideways: true }],
+    [640, 360, 1, { upright: true, sideways: true }],
+    [390, 844, 2, { upright: true, sideways: true }],
+    [768, 1024, 3, { upright: true, sideways: false }],
+    [768, 1024, 1, { upright: true, sideways: false }],
+  ];
+  for (const [width, height, period, column] of screens) {
+    test(`${width} x ${height}, period ${period}, turned three times: the layout for the room, the writer in sight`, async () => {
+      const { page } = await openPage(browser, { width, height, mobile: true });
+      await clickPeriod(page, period);
       await settle(page);
-      const turned = await page.evaluate(() => {
-        const list = document.getElementById('List1_0');
-        const rowHeight = list.options[0].getBoundingClientRect().height;
-        const rows = list.clientHeight / rowHeight;
-        const box = list.getBoundingClientRect();
-        const row = list.options[list.selectedIndex].getBoundingClientRect();
-        return {
-          column: document.getElementById('Morvalen').classList.contains('column'),
-          rows, rowHeight, inSight: row.top >= box.top - 0.5 && row.bottom <= box.bottom + 0.5,
-        };
-      });
-      assert.equal(turned.column, false, 'on its side, the designed form');
-      assert.ok(wholeRows(turned.rows, turned.rowHeight), `${turned.rows} rows`);
-      assert.equal(turned.inSight, true);
+      for (let turn = 0; turn <= 3; ++turn) {
+        const [w, h] = turn % 2 === 0 ? [width, height] : [height, width];
+        const at = `${w} x ${h}, turn ${turn}`;
+        if (turn > 0) {
+          await page.setViewport({ width: w, height: h, isMobile: true, hasTouch: true });
+          await settle(page);
+        }
+        const seen = await listSeen(page);
+        assert.equal(seen.column, column[w < h ? 'upright' : 'sideways'], `${at}: in one column`);
+        assert.ok(wholeRows(seen.rows, seen.rowHeight), `${at}: ${seen.rows} rows`);
+        assert.equal(seen.inSight, true, `${at}: the chosen writer in sight`);
+        if (turn < 2 && seen.column) await checkColumn(page, at);
+      }
       await page.close();
     });
   }
@@ -205,7 +248,7 @@ describe('upright phones and tablets', () => {
   test('whole list rows at every zoom', async () => {
     const { page } = await openPage(browser, { width: 1280, height: 720 });
     for (const percent of [110, 125, 150, 175, 200, 250, 300, 400]) {
-      await zoom(page, 1280, 720, percent);
+      await zoomTo(page, 1280, 720, percent);
       const [rows, rowHeight] = await page.evaluate(() => {
         const list = document.getElementById('List1_0');
         const rowHeight = list.options[0].getBoundingClientRect().height;
@@ -220,12 +263,23 @@ describe('upright phones and tablets', () => {
 describe('print', () => {
   test('one A4 page, black on white: caption, periods with the checked one marked, the writer, the whole report', async () => {
     const { page } = await openPage(browser, { width: 1280, height: 720 });
-    await clickPeriod(page, 0);
-    await clickWriter(page, 6);
     const folder = mkdtempSync(join(tmpdir(), 'morvalen-print-'));
+    // Where the caption starts on the sheet, in points: at the 15 mm margin.
+    const captionAt = async (pdf) => {
+      writeFileSync(pdf, await page.pdf({ format: 'A4' }));
+      const words = execFileSync('pdftotext', ['-bbox', pdf, '-'], { encoding: 'utf8' });
+      const first = typed.captions['Label1(0)'].split(' ')[0];
+      return Number(new RegExp(`xMin="([\\d.]+)"[^>]*>${first}<`).exec(words)[1]);
+    };
+    const margin = 15 / 25.4 * 72;
     try {
       const pdf = join(folder, 'page.pdf');
-      writeFileSync(pdf, await page.pdf({ format: 'A4' }));
+      const before = await captionAt(pdf);
+      assert.ok(Math.abs(before - margin) < 1, `before a click, the caption at ${before} pt`);
+      await clickPeriod(page, 0);
+      await clickWriter(page, 6);
+      const after = await captionAt(pdf);
+      assert.ok(Math.abs(after - margin) < 1, `after clicks, the caption at ${after} pt`);
       const info = execFileSync('pdfinfo', [pdf], { encoding: 'utf8' });
       assert.match(info, /^Pages:\s+1$/m);
       const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });

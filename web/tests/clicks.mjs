@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   clickPeriod, clickWriter, closeBrowser, lastRowOf, look, openPage, pageUrl, periodOf, pressLetter,
-  readBehaviour, reloadPage, reportText, rowPoint, settle, shown, taskText, typed,
+  readBehaviour, reloadPage, reportText, rowPoint, settle, shown, taskText, typed, zoomTo,
 } from './harness.mjs';
 
 const nothing = -1;
@@ -66,6 +66,146 @@ export function clickTests(launch, name, cannot = () => undefined) {
       });
       assert.deepEqual(start, { focus: 'Text1_0', caret: 0, top: 0 });
       await page.close();
+    });
+  });
+
+  // What zoom changes: the layout, the form's box, the report's text in CSS
+  // and in screen pixels, the smallest target (a period's bar as much of it
+  // as shows, a writer's row), and how far the page scrolls sideways.
+  const sized = (page) => page.evaluate(() => {
+    const box = (id) => document.getElementById(id).getBoundingClientRect();
+    const list = document.getElementById('List1_0');
+    const text = parseFloat(getComputedStyle(document.getElementById('Text1_0')).fontSize);
+    const bars = [0, 1, 2, 3].map((k) => {
+      const bar = document.getElementById(`Option1_${k}_bar`);
+      return bar.getBoundingClientRect().height - (parseFloat(getComputedStyle(bar).clipPath.replace(/^inset\(/, '')) || 0);
+    });
+    return {
+      column: document.getElementById('Morvalen').classList.contains('column'),
+      form: [box('Morvalen').width, box('Morvalen').height],
+      text,
+      onScreen: text * window.devicePixelRatio,
+      target: Math.min(...bars, list.options[0].getBoundingClientRect().height),
+      sideways: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+    };
+  });
+
+  describe(`${name}: zoom`, () => {
+    test('at 461 x 351 the form is 461 x 351, its text 16 px', async () => {
+      const page = await fresh();
+      const seen = await sized(page);
+      assert.deepEqual({ form: seen.form, text: Math.round(seen.text * 100) / 100 }, { form: [461, 351], text: 16 });
+      await page.close();
+    });
+
+    // A browser may open the page zoomed: a zoom it remembers for the page,
+    // its default zoom, a reload after zooming. Whatever the page opened
+    // at, each step up enlarges the text, no target is under 24 CSS pixels
+    // once zoomed in, and back at 100 % the page is as a fresh open makes it.
+    const cases = [
+      ['opened at 100 %, zoomed in', 100, [110, 125, 150, 200, 300]],
+      ['opened at 100 %, zoomed out, then in', 100, [90, 100, 110]],
+      ['opened at 200 %, zoomed further in', 200, [250, 300, 400]],
+      ['opened at 150 %', 150, [200]],
+    ];
+    for (const [title, opened, steps] of cases) {
+      test(`1280 x 720 ${title}, then back at 100 %`, async (t) => {
+        if (browser.webkit) {
+          t.skip('WebKit\'s driver sets no zoom: webkit.test.mjs zooms with the browser\'s own keys');
+          return;
+        }
+        let page = await fresh({ width: 1280, height: 720 });
+        const fresh100 = await sized(page);
+        await page.close();
+        page = await fresh({ width: 1280, height: 720, zoom: opened });
+        let before = await sized(page);
+        let percent = opened;
+        const targetsFit = (seen, at) => {
+          if (at <= 100) return;
+          assert.ok(seen.target >= 24, `${at} %: a target of ${seen.target} CSS px`);
+          assert.ok(seen.text >= 16, `${at} %: text of ${seen.text} CSS px`);
+          assert.equal(seen.sideways, 0, `${at} %: no sideways scrolling`);
+        };
+        targetsFit(before, opened);
+        for (const step of steps) {
+          await zoomTo(page, 1280, 720, step);
+          const seen = await sized(page);
+          targetsFit(seen, step);
+          if (step > percent) assert.ok(seen.onScreen > before.onScreen + 0.5,
+            `${percent} % -> ${step} %: text of ${before.onScreen} -> ${seen.onScreen} screen px`);
+          [before, percent] = [seen, step];
+        }
+        await zoomTo(page, 1280, 720, 100);
+        assert.deepEqual(await sized(page), fresh100, 'back at 100 %, as a fresh open');
+        await page.close();
+      });
+    }
+  });
+
+  // A vertical bar along the box's right edge, inside its frame, at rest:
+  // the browser's own where it takes room, else the one the page draws; its
+  // thumb as far down as the box is scrolled.
+  const scrollBar = (page, id) => page.evaluate((id) => {
+    const box = document.getElementById(id);
+    const style = getComputedStyle(box);
+    const frame = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+    const own = box.offsetWidth - box.clientWidth - frame;
+    if (own >= 1) return { width: own, thumb: 'the browser\'s' };
+    const edge = box.getBoundingClientRect().left + box.clientLeft + box.clientWidth;
+    const top = box.getBoundingClientRect().top + box.clientTop;
+    const rail = [...document.querySelectorAll('.rail')].find((r) => !r.hidden &&
+      Math.abs(r.getBoundingClientRect().right - edge) < 1 && Math.abs(r.getBoundingClientRect().top - top) < 1);
+    if (!rail) return { width: 0 };
+    const track = rail.getBoundingClientRect();
+    const thumb = rail.firstElementChild.getBoundingClientRect();
+    const range = box.scrollHeight - box.clientHeight;
+    return {
+      width: track.width,
+      middle: [thumb.left + thumb.width / 2, thumb.top + thumb.height / 2],
+      height: Math.abs(track.height - box.clientHeight) < 1 ? 'the box\'s' : track.height,
+      thumb: Math.abs((thumb.top - track.top) / (track.height - thumb.height) - box.scrollTop / range) < 0.02 &&
+        thumb.height >= track.width - 0.5 ? 'the browser\'s' : [thumb.top - track.top, thumb.height],
+    };
+  }, id);
+
+  // The colour painted at a point of the viewport, as rgb(...).
+  const paintedAt = async (page, [x, y]) => {
+    const png = page.browser().webkit ? await page.screenshot() : await page.screenshot({ encoding: 'base64' });
+    return page.evaluate(async (png, x, y) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      [canvas.width, canvas.height] = [image.width, image.height];
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const scale = image.width / window.innerWidth;
+      const [r, g, b] = context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data;
+      return `rgb(${r}, ${g}, ${b})`;
+    }, png, x, y);
+  };
+
+  describe(`${name}: scroll bars`, () => {
+    test('the list and the report show a vertical scroll bar at rest, its thumb where they are scrolled', async () => {
+      for (const size of [{ width: 461, height: 351 }, { width: 1280, height: 720 }, { width: 360, height: 640, mobile: true }]) {
+        const page = await fresh(size);
+        await clickPeriod(page, 2);
+        for (const [id, to] of [['List1_0', 0], ['List1_0', 0.5], ['Text1_0', 0.5], ['Text1_0', 1]]) {
+          await page.evaluate((id, to) => {
+            const box = document.getElementById(id);
+            box.scrollIntoView({ block: 'nearest' });
+            box.scrollTop = to * (box.scrollHeight - box.clientHeight);
+          }, id, to);
+          await settle(page);
+          await settle(page);
+          const bar = await scrollBar(page, id);
+          const at = `${size.width} x ${size.height}, ${id} scrolled ${to * 100} %`;
+          assert.ok(bar.width >= 12, `${at}: a bar ${bar.width} px wide`);
+          assert.equal(bar.thumb, 'the browser\'s', `${at}: the thumb where the box is scrolled`);
+          if (bar.middle) assert.equal(await paintedAt(page, bar.middle), 'rgb(128, 128, 128)', `${at}: the thumb painted`);
+        }
+        await page.close();
+      }
     });
   });
 
@@ -142,7 +282,8 @@ export function clickTests(launch, name, cannot = () => undefined) {
     // choosing the row under the pointer with no button held, and said
     // nothing of it.
     test('a press under the last row, released above the list: the choice stays, the pointer moves nothing', async () => {
-      const page = await fresh();
+      // At this size Firefox's rows leave a strip of a pixel under the last.
+      const page = await fresh({ width: 470, height: 358 });
       await page.focus('#List1_0');
       await page.keyboard.press('End');
       await settle(page);
@@ -150,7 +291,8 @@ export function clickTests(launch, name, cannot = () => undefined) {
       const box = await page.evaluate(() => {
         const list = document.getElementById('List1_0');
         const r = list.getBoundingClientRect();
-        return { x: r.left + 60, y: r.top + list.clientTop + list.clientHeight - 0.5, top: r.top, middle: r.top + r.height / 2 };
+        const under = (list.options[51].getBoundingClientRect().bottom + r.top + list.clientTop + list.clientHeight) / 2;
+        return { x: r.left + 60, y: under, top: r.top, middle: r.top + r.height / 2 };
       });
       await page.mouse.move(box.x, box.y);
       await page.mouse.down();

@@ -23,13 +23,15 @@ class Element {
     this.hidden = false;
     this.dataset = {};
     this.style = { setProperty() {} };
-    this.classList = { remove() {}, toggle() {} };
+    this.classList = { remove() {}, toggle() {}, contains() { return false; } };
     this.scrollTop = 0;
     this.ownText = '';
   }
   get textContent() { return this.children.length ? this.children.map((c) => c.textContent).join('') : this.ownText; }
   set textContent(text) { this.children = []; this.ownText = String(text); }
   append(child) { child.parentElement = this; this.children.push(child); }
+  get firstChild() { return this.children[0] ?? null; }
+  setAttribute() {}
   replaceChildren(...children) { this.children = []; children.forEach((c) => this.append(c)); }
   addEventListener(type, listener, { signal } = {}) {
     (this.listeners[type] ??= []).push(listener);
@@ -50,6 +52,11 @@ class Element {
   getBoundingClientRect() { return { top: 0, left: 0, width: 100, height: 18 }; }
   get clientHeight() { return 72; }
   get clientTop() { return 0; }
+  get clientLeft() { return 0; }
+  get clientWidth() { return 100; }
+  get offsetWidth() { return 100; }
+  get offsetHeight() { return 18; }
+  get scrollHeight() { return 72; }
 }
 
 // A list box: its rows, and the one chosen row (-1: none).
@@ -118,7 +125,8 @@ function openForm() {
   // The window hears the mouse's releases, wherever they are.
   const events = new Element(document, 'window');
   const window = { document, WebAssembly, console, performance, setTimeout, clearTimeout, Promise, Object, AbortController,
-    location: { href: 'file:///morvalen.html' }, devicePixelRatio: 1,
+    location: { href: 'file:///morvalen.html' }, devicePixelRatio: 1, innerWidth: 461, innerHeight: 351,
+    getComputedStyle: () => ({ borderLeftWidth: '0px', borderRightWidth: '0px', fontSize: '16px' }),
     matchMedia: () => ({ matches: false }), ResizeObserver: class { observe() {} },
     requestAnimationFrame: (frame) => setTimeout(frame, 0),
     addEventListener: (type, listener) => events.addEventListener(type, listener),

@@ -167,6 +167,9 @@ export async function launchFirefox() {
       'app.update.auto': false,
       'ui.prefersReducedMotion': 1,
       'general.smoothScroll': false,
+      // Scroll bars that take no room and hide until the pointer comes, as
+      // Firefox has them on Linux desktops and on Windows 11.
+      'ui.useOverlayScrollbars': 1,
     },
   });
   browser.profile = profile;
@@ -185,7 +188,9 @@ export async function closeBrowser(browser) {
 // Opens the page with the network off and waits until the form has started.
 // Every request the page makes is kept in `requests`; so is every report the
 // page shows, counted in `shown()`.
-export async function openPage(browser, { width = 461, height = 351, mobile = false, touch = false } = {}) {
+// `zoom` (in per cent) opens it zoomed, as a browser that remembers a zoom
+// for the page does.
+export async function openPage(browser, { width = 461, height = 351, mobile = false, touch = false, zoom = 100 } = {}) {
   const page = await browser.newPage();
   const requests = [];
   const problems = [];
@@ -194,7 +199,11 @@ export async function openPage(browser, { width = 461, height = 351, mobile = fa
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warning') problems.push(message.text());
   });
-  await page.setViewport({ width, height, isMobile: mobile, hasTouch: mobile || touch, deviceScaleFactor: 1 });
+  const scale = zoom / 100;
+  await page.setViewport({
+    width: Math.round(width / scale), height: Math.round(height / scale),
+    isMobile: mobile, hasTouch: mobile || touch, deviceScaleFactor: scale,
+  });
   // Firefox's driver cannot switch the network off; the page's own test in
   // Chromium proves it needs none.
   if (!browser.firefox) await page.setOfflineMode(true);
@@ -232,6 +241,14 @@ async function started(page) {
 export async function reloadPage(page) {
   await page.reload();
   await started(page);
+}
+
+// Zoom as a browser does it: Z % on a W x H window is a viewport of W/Z x H/Z
+// CSS pixels, Z/100 screen pixels each.
+export async function zoomTo(page, width, height, percent) {
+  const scale = percent / 100;
+  await page.setViewport({ width: Math.round(width / scale), height: Math.round(height / scale), deviceScaleFactor: scale });
+  await settle(page);
 }
 
 // Two animation frames: what the last input changed is laid out and painted.

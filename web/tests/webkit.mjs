@@ -221,6 +221,12 @@ export async function launchWebKit() {
       }
     },
     focus: (selector) => evaluate((sel) => document.querySelector(sel).focus(), selector),
+    // A key of the browser's own, such as Ctrl+Plus or Ctrl+R, pressed on
+    // the X server (WebDriver's keys go to the page alone).
+    async browserKey(combo) {
+      xdotool('key', '--clearmodifiers', combo);
+      await wait(300);
+    },
     screenshot: async () => s('GET', '/screenshot'),
     // A picture of one element, found by a selector, as PNG in base64.
     async elementScreenshot(selector) {

@@ -33,6 +33,40 @@ describe('WebKit: the look', () => {
     }
   });
 
+  // WebKit lays a list's rows out without their padding.
+  test('writer rows of 24 px or more in the column', async () => {
+    const { page } = await openPage(browser, { width: 360, height: 640 });
+    const seen = await page.evaluate(() => ({
+      column: document.getElementById('Morvalen').classList.contains('column'),
+      row: document.getElementById('List1_0').options[0].getBoundingClientRect().height,
+    }));
+    assert.deepEqual({ column: seen.column, tall: seen.row >= 24 }, { column: true, tall: true }, `rows of ${seen.row} px`);
+  });
+
+  // Reloaded zoomed in, the list was measured before its layout was done,
+  // and kept two rows of the height it had.
+  test('the list keeps its size through a reload at every zoom', async () => {
+    const { page } = await openPage(browser, { width: 1280, height: 720 });
+    const list = () => page.evaluate(() => {
+      const box = document.getElementById('List1_0');
+      return Math.round(box.clientHeight / box.options[0].getBoundingClientRect().height);
+    });
+    try {
+      for (let step = 1; step <= 5; ++step) {
+        await page.browserKey('ctrl+plus');
+        const before = await list();
+        await page.evaluate(() => { window.notReloaded = true; });
+        await page.browserKey('ctrl+r');
+        await page.waitForFunction(() => !window.notReloaded && document.documentElement.dataset.ready === 'yes');
+        await settle(page);
+        assert.equal(await list(), before, `${step} steps of Ctrl+Plus: rows in sight before and after the reload`);
+        assert.ok(before >= 4, `${step} steps: ${before} rows`);
+      }
+    } finally {
+      await page.browserKey('ctrl+0');
+    }
+  });
+
   // WebKit paints a chosen row in its theme's grey, whatever the style says;
   // the page's frame in the row's blue marks it.
   test('the chosen writer reads at 4.5:1 or more, and its frame stands out at 3:1', async () => {
