@@ -102,7 +102,11 @@ int RowIn(const QString& text) { return NumberIn(text, 0, 51); }
 void Step(Morvalen& window, const QString& step) {
     QStringList words = step.split(' ');
     const bool onPeriod = words.contains("period");
-    const int number = onPeriod ? PeriodIn(words.last()) : RowIn(words.last());
+    // The number after "period" or "writer" (a drag names several: read
+    // below).
+    const qsizetype named = words.indexOf(onPeriod ? "period" : "writer");
+    const QString numberWord = named >= 0 && named + 1 < words.size() ? words.at(named + 1) : QString();
+    const int number = onPeriod ? PeriodIn(numberWord) : RowIn(numberWord);
     const bool numbered = onPeriod || words.contains("writer");
     if (numbered && !words.contains("drag") && number < 0)
         QFAIL(qPrintable("no such period or writer: " + step));
@@ -176,9 +180,11 @@ void Step(Morvalen& window, const QString& step) {
     } else if (words.contains("period")) {
         // "... period N [at X]": X pixels across the bar, else its middle.
         const qsizetype at = words.indexOf("at");
-        QRadioButton* bar =
-            window.Option1(static_cast<Index>(words.at(words.indexOf("period") + 1).toInt()));
-        const int x = at < 0 ? bar->width() / 2 : words.at(at + 1).toInt();
+        QRadioButton* bar = window.Option1(static_cast<Index>(number));
+        const int x = at < 0 ? bar->width() / 2
+                             : NumberIn(at + 1 < words.size() ? words.at(at + 1) : QString(), 0,
+                                        bar->width() - 1);
+        if (x < 0) QFAIL(qPrintable("no such place on the bar: " + step));
         const Qt::MouseButton button = ButtonNamed(words.first());
         QTest::mouseClick(bar, button, {}, QPoint(x, bar->height() / 2));
     } else if (words.contains("writer")) {
