@@ -269,12 +269,11 @@
       },
       mousedown(event) {
         const row = rowAt(event);
-        // Under the last whole row there is nothing to choose, and the
-        // browser must not start choosing (Firefox would go on choosing the
-        // row under the pointer after the release). The scroll bar, outside
-        // the client area, stays the browser's.
-        const rows = row >= 0 ||
-          (event.target === list && event.offsetX < list.clientWidth && event.offsetY < list.clientHeight);
+        // Under the last whole row, and on the list's border, there is
+        // nothing to choose, and the browser must not start choosing (Firefox
+        // would go on choosing the row under the pointer after the release).
+        // The scroll bar, right of the client area, stays the browser's.
+        const rows = row >= 0 || (event.target === list && event.offsetX < list.clientWidth);
         if (!rows) return;
         event.preventDefault();
         if (event.button !== 0) return;

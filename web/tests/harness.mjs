@@ -55,7 +55,7 @@ export function readBehaviour(edition) {
   const writer = '([0-9]|[1-4][0-9]|5[01])';
   const period = '[0-3]';
   const key = '(Down|Up|Left|Right|Home|End|PageDown|PageUp|Space|Ctrl\\+Space|Tab|Shift\\+Tab|\\p{L})';
-  const step = new RegExp(`^(((right|middle) )?click period ${period}|` +
+  const step = new RegExp(`^(click period ${period}( at \\d+)?|(right|middle) click period ${period}|` +
     `((ctrl|double|right|middle|right double|middle double) )?click writer ${writer}|` +
     `tap period ${period}|tap writer ${writer}|drag writer ${writer}( to writer ${writer})*( and out)?|` +
     `drag writer ${writer} out|focus (report|list|period ${period})|tab to list|key ${key})$`, 'u');
