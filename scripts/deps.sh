@@ -12,9 +12,10 @@ test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian
                diffoscope-minimal locales git orca speech-dispatcher)
 
-# The format and static checks of scripts/lint.sh; the browser edition's
-# files are checked with emscripten's headers.
-lint_packages=(clang-format clang-tidy git emscripten node-acorn)
+# The format and static checks of scripts/lint.sh, and Python for the
+# verdicts it keeps; the browser edition's files are checked with
+# emscripten's headers.
+lint_packages=(clang-format clang-tidy git emscripten node-acorn python3)
 
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)
