@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need, when
 # any is missing. Safe to run again: with everything present it does nothing.
 # Run by a user without sudo, it prints the command for root and exits 1.
-# Usage: scripts/deps.sh [app|test|bench|lint|windows|web|web-build|fresh]
+# Usage: scripts/deps.sh [app|test|bench|lint|windows|web|web-build|fresh|ci]
 set -euo pipefail
 
 app_packages=(cmake make pkgconf g++ qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev
@@ -12,9 +12,10 @@ test_packages=(xvfb xauth dbus dbus-x11 at-spi2-core python3-pyatspi python3-gi
                xdotool fonts-dejavu-core python3-xlib openbox weston qt6-wayland lintian
                diffoscope-minimal locales git orca speech-dispatcher)
 
-# The format and static checks of scripts/lint.sh; the browser edition's
-# files are checked with emscripten's headers.
-lint_packages=(clang-format clang-tidy git emscripten node-acorn)
+# The format and static checks of scripts/lint.sh, and Python for the
+# verdicts it keeps; the browser edition's files are checked with
+# emscripten's headers.
+lint_packages=(clang-format clang-tidy git emscripten node-acorn python3)
 
 # The benchmarks' instruction counts come from callgrind.
 bench_packages=(valgrind)
@@ -22,6 +23,9 @@ bench_packages=(valgrind)
 # scripts/fresh-debian.sh: what makes the fresh root, the clone put into it,
 # the X server its window shows on and what drives that window from outside.
 fresh_packages=(debootstrap git xvfb python3 python3-xlib)
+
+# CI's compiler cache (.ci/run), kept in ~/.cache/ccache from one run to the next.
+ci_packages=(ccache)
 
 # The Windows build: the cross compiler, what fetches and builds Qt's source,
 # the installer's maker, the Windows Installer package's (wixl, and libmsi
@@ -62,7 +66,8 @@ case "${1:-app}" in
        command -v npm >/dev/null 2>&1 || wanted+=(npm) ;;
   web-build) wanted=("${web_build_packages[@]}") ;;
   fresh) wanted=("${fresh_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|web|web-build|fresh]" >&2; exit 2 ;;
+  ci) wanted=("${ci_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [app|test|bench|lint|windows|web|web-build|fresh|ci]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -15,8 +15,9 @@ clang-format --dry-run --Werror "${sources[@]}"
 [ -f "$build/compile_commands.json" ] || "$root/scripts/configure.sh"
 mapfile -t units < <(git ls-files '*.cpp' ':!web/')
 echo "clang-tidy: ${#units[@]} files"
-printf '%s\n' "${units[@]}" |
-  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+# A clean verdict is kept for the same sources, flags and checks (scripts/tidy.py).
+/usr/bin/python3 "$root/scripts/tidy.py" "$build" "${XDG_CACHE_HOME:-$HOME/.cache}/morvalen/clang-tidy" \
+  "${units[@]}"
 
 # The browser edition is built by em++ alone (scripts/web.sh): its files are
 # checked with the flags em++ gives its compiler, which clang-tidy's clang

@@ -163,7 +163,11 @@ if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.morvalen-lock
     cp package-lock.json node_modules/.morvalen-lock)
 fi
 cd "$root/web"
-MORVALEN_PAGE=$page node --test --test-concurrency=1 tests/*.test.mjs
+# As many test files at a time as there are cores: each starts its own
+# browser with its own profile, and its own server (on a free port) and X
+# server where it needs one; much of a browser test's time is spent waiting
+# on the browser.
+MORVALEN_PAGE=$page node --test --test-concurrency="$(nproc)" tests/*.test.mjs
 
 # What Orca says as a blind pupil walks the page with the keyboard, in both
 # browsers, step by step as tests/data/spoken.tsv has it.
