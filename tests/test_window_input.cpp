@@ -105,7 +105,8 @@ void Step(Morvalen& window, const QString& step) {
     // The number after "period" or "writer" (a drag names several: read
     // below).
     const qsizetype named = words.indexOf(onPeriod ? "period" : "writer");
-    const QString numberWord = named >= 0 && named + 1 < words.size() ? words.at(named + 1) : QString();
+    const QString numberWord =
+        named >= 0 && named + 1 < words.size() ? words.at(named + 1) : QString();
     const int number = onPeriod ? PeriodIn(numberWord) : RowIn(numberWord);
     const bool numbered = onPeriod || words.contains("writer");
     if (numbered && !words.contains("drag") && number < 0)
