@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue.h"
@@ -31,9 +32,11 @@ val ById(const std::string& id) {
 // built by this same code (web/assemble.mjs), so that it shows before the
 // core has started: a control that holds its text already is taken over as
 // it is, with what the user has done to it meanwhile. One that differs is
-// written anew.
-void Show(val& element, const std::string& text) {
-    if (element["textContent"].as<std::string>() != text) element.set("textContent", text);
+// written anew; says whether it was.
+bool Show(val& element, const std::string& text) {
+    if (element["textContent"].as<std::string>() == text) return false;
+    element.set("textContent", text);
+    return true;
 }
 
 bool Holds(const val& list, const std::vector<std::string>& rows) {
@@ -128,8 +131,13 @@ void Page::ShowText(std::string_view text) {
     // The box's text is its own content, which it shows as its value while
     // nobody has typed into it, and nobody can: a read-only box. A browser
     // writes that without laying out the page first, where setting the value
-    // as if typed would (Chromium), in the middle of a click.
-    report_.set("textContent", AsLines(text));
+    // as if typed would (Chromium), in the middle of a click. The first text
+    // is the form's start, taken over as the page holds it (Show), with the
+    // caret and the view the user may have left in it; every later one is a
+    // report, written and shown from its top even when it is the same again.
+    const std::string lines = AsLines(text);
+    if (std::exchange(started_, true)) report_.set("textContent", lines);
+    else if (!Show(report_, lines)) return;
     // As a new box's text shows from its start: the caret at the top (the
     // page's script brings the view there before the next frame).
     report_.call<void>("setSelectionRange", 0, 0);

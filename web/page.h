@@ -49,7 +49,7 @@ public:
     void NoteChosen(Index list, Index row);
 
     // Shows the report as plain lines; a new period is announced to screen
-    // readers.
+    // readers. The form's start leaves the box as it is if it holds the text.
     void ShowText(std::string_view text);
 
 private:
@@ -64,6 +64,8 @@ private:
     std::array<std::vector<std::string>, 2> rows_;
     std::array<Index, 2> chosen_{-1, -1};
     Index checked_ = -1;
+    // The form's start has shown its text.
+    bool started_ = false;
     PeriodAnnouncer announcer_;
 };
 

@@ -326,7 +326,6 @@
     for (const [type, handle] of Object.entries(windowEvents)) window.addEventListener(type, guarded(handle), true);
     // The window losing the focus ends a hold.
     window.addEventListener('blur', guarded(() => { if (hand.state === 'holding') release(); }));
-    return { list, report };
   }
 
   // Zoomed in, on an upright screen, on a screen too small for the designed
@@ -528,9 +527,8 @@
     form.ready.then((core) => {
       try {
         core.start();
-        const controls = wire(core);
+        wire(core);
         tellEarlyInput();
-        controls.report.scrollTop = 0;
         window.morvalen = core;
         performance.mark('morvalen-ready');
         const ready = guarded(() => {

@@ -275,6 +275,37 @@ export function clickTests(launch, name, cannot = () => undefined) {
         await page.close();
       });
     }
+
+    // The task text shows before the core has started, and a pupil may
+    // read it meanwhile: the start takes the box over as it is.
+    test('the caret and the view left in the task text before the core has started stay', async (t) => {
+      if (browser.webkit) {
+        t.skip('the WebDriver of WebKit runs nothing before the page\'s own script');
+        return;
+      }
+      const page = await held();
+      await settle(page);
+      const where = () => page.evaluate(() => {
+        const report = document.getElementById('Text1_0');
+        return { start: report.selectionStart, end: report.selectionEnd, scrollTop: report.scrollTop };
+      });
+      await page.evaluate(() => {
+        const report = document.getElementById('Text1_0');
+        report.focus();
+        const line = report.value.indexOf('\n', 200) + 1;
+        report.setSelectionRange(line, line + 10);
+        report.scrollTop = 100;
+      });
+      await settle(page);
+      const left = await where();
+      assert.ok(left.start > 0 && left.scrollTop > 0, `the caret and the view moved: ${JSON.stringify(left)}`);
+      await page.evaluate(() => window.releaseCore());
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'yes', { timeout: 10000 });
+      await settle(page);
+      assert.deepEqual(await where(), left);
+      await verifyShows(page, nothing, nothing);
+      await page.close();
+    });
   });
 
   describe(`${name}: writer clicks`, () => {
