@@ -10,10 +10,6 @@
   const message = document.getElementById('message');
   // The script has come whole: the line for a page cut short is not true.
   document.getElementById('loading').hidden = true;
-  // A browser that loads the page anew on Back (Chromium from file://) would
-  // put back the checks and the choice it saved on leaving, under the task
-  // text the form starts with: it saves nothing of controls so marked.
-  for (const control of page.querySelectorAll('input, select, textarea')) control.autocomplete = 'off';
 
   // Says in Bulgarian what stopped the page, in place of the form.
   function stop(text, error) {
