@@ -136,8 +136,10 @@ void Page::ShowText(std::string_view text) {
     // caret and the view the user may have left in it; every later one is a
     // report, written and shown from its top even when it is the same again.
     const std::string lines = AsLines(text);
-    if (std::exchange(started_, true)) report_.set("textContent", lines);
-    else if (!Show(report_, lines)) return;
+    if (std::exchange(started_, true))
+        report_.set("textContent", lines);
+    else if (!Show(report_, lines))
+        return;
     // As a new box's text shows from its start: the caret at the top (the
     // page's script brings the view there before the next frame).
     report_.call<void>("setSelectionRange", 0, 0);
