@@ -127,14 +127,34 @@ run() {
   fi
 
   echo
+  echo "== clicks against the same form written straightforwardly (bench/straight_form.h), on Xvfb"
+  run "$bench/straight_clicks" --rounds "$rounds"
+  if [ "$callgrind" = yes ]; then
+    echo
+    echo "== the same in instructions (callgrind, each writer clicked 3 times, each period 3 times)"
+    total() { callgrind_annotate "$1" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'; }
+    printf '%-8s %14s %14s %8s\n' click program straightforward ratio
+    for kind in writer period; do
+      for side in Ours Straight; do
+        QT_QPA_PLATFORM=offscreen valgrind --tool=callgrind --callgrind-out-file="$work/straight.$kind.$side" \
+          --toggle-collect="*${side}Click*" --toggle-collect="*${side}Repaint*" \
+          "$bench/straight_clicks" --only "$kind" >/dev/null 2>&1
+      done
+      awk -v k="$kind" -v a="$(total "$work/straight.$kind.Ours")" -v b="$(total "$work/straight.$kind.Straight")" \
+        'BEGIN { printf "%-8s %14d %14d %8.2f\n", k, a, b, a / b }'
+    done
+    echo "(each click to the end of its repaint, on the offscreen platform)"
+  fi
+
+  echo
   echo "== start-up to the first fully painted frame, on Xvfb"
   run "$bench/startup_driver" startup "$rounds" "$bench/startup_morvalen" \
-    "$bench/startup_one_line" "$bench/startup_empty"
+    "$bench/startup_straight" "$bench/startup_one_line" "$bench/startup_empty"
 
   if [ "$callgrind" = yes ]; then
     echo
     echo "== start-up in instructions (callgrind, process start to exit after the first frame)"
-    for program in startup_morvalen startup_one_line startup_empty; do
+    for program in startup_morvalen startup_straight startup_one_line startup_empty; do
       valgrind --tool=callgrind --callgrind-out-file="$work/start.$program" \
         "$bench/$program" >/dev/null 2>&1
       printf '%-18s %12s\n' "$program" \
