@@ -91,30 +91,45 @@ struct Windows {
     StraightForm& straight;
 };
 
-// One click of the kind on each window from the same state: a writer of
-// another period than the one shown, or a period other than the one checked.
-// Untimed, the clicks go outside the functions a profiler collects.
+// Makes the window the active one, as the window a person clicks in is: its
+// controls then take the focus, show the active selection and repaint for
+// it. (On the offscreen platform the window shown last would stay active,
+// and only its clicks would pay for that.)
+bool Activate(QWidget& window) {
+    if (window.isActiveWindow()) return true;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// One click of the kind on each window from the same state, in its active
+// window: a writer of another period than the one shown, or a period other
+// than the one checked. Untimed, the clicks go outside the functions a
+// profiler collects.
 void Pair(Windows w, bool writer, int which, bool oursFirst, Cost& ours, Cost& straight,
           bool timed = true) {
     const int period = writer ? PeriodOf(which) : which;
     const int before = (period + 1) % 4;
-    Click(w.ours.Option1(before), w.ours.Option1(before)->rect().center());
-    Click(w.straight.Period(before), w.straight.Period(before)->rect().center());
-    const Target oursTarget = writer ? WriterRow(w.ours.List1(morvalen::kNames), which)
-                                     : PeriodBar(w.ours.Option1(period));
-    const Target straightTarget =
-        writer ? WriterRow(w.straight.Writers(), which) : PeriodBar(w.straight.Period(period));
+    auto one = [&](QWidget& window, QRadioButton* (*bar)(Windows, int), QListWidget* list,
+                   void (*click)(QWidget*, QPoint), void (*repaint)(), Cost& cost) {
+        if (!Activate(window)) {
+            std::fputs("straight_clicks: a window could not be made active\n", stderr);
+            std::exit(1);
+        }
+        Click(bar(w, before), bar(w, before)->rect().center());
+        const Target target = writer ? WriterRow(list, which) : PeriodBar(bar(w, period));
+        const Cost t = timed ? Time(click, repaint, target) : Time(Click, Repaint, target);
+        cost.call += t.call;
+        cost.painted += t.painted;
+    };
     auto timeOurs = [&] {
-        const Cost t =
-            timed ? Time(OursClick, OursRepaint, oursTarget) : Time(Click, Repaint, oursTarget);
-        ours.call += t.call;
-        ours.painted += t.painted;
+        one(
+            w.ours, [](Windows x, int k) -> QRadioButton* { return x.ours.Option1(k); },
+            w.ours.List1(morvalen::kNames), OursClick, OursRepaint, ours);
     };
     auto timeStraight = [&] {
-        const Cost t = timed ? Time(StraightClick, StraightRepaint, straightTarget)
-                             : Time(Click, Repaint, straightTarget);
-        straight.call += t.call;
-        straight.painted += t.painted;
+        one(
+            w.straight, [](Windows x, int k) { return x.straight.Period(k); }, w.straight.Writers(),
+            StraightClick, StraightRepaint, straight);
     };
     if (oursFirst) {
         timeOurs();
