@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints every figure with the machine it ran on:
-# what a click costs against one write of its report, start-up time and peak
-# memory against two bare windows, and CPU used by an idle window. Timed
+# what a click costs against one write of its report and against the same
+# form written straightforwardly (bench/straight_form.h), start-up time and
+# peak memory against that form and two bare windows, and CPU used by an idle
+# window. Timed
 # figures are medians of ratios measured side by side in the same run;
 # instruction counts (valgrind's callgrind) back them with figures that do not
 # depend on the machine's load. Nothing here passes or fails on a time.
