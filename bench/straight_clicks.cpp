@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,7 @@ void Pair(Windows w, bool writer, int which, bool oursFirst, Cost& ours, Cost& s
 }
 
 constexpr int kRows[] = {0, 4, 7, 13, 20, 26, 33, 39, 46, 51};
+constexpr int kPeriods[] = {0, 1, 2, 3};
 
 struct Figures {
     std::vector<double> callRatio, paintedRatio, ours, straight;
@@ -150,14 +152,10 @@ void Round(Windows w, bool writer, int reps, int round, Figures& f) {
     Cost ours;
     Cost straight;
     int n = 0;
-    for (int i = 0; i < reps; ++i) {
-        if (writer) {
-            for (const int row : kRows) Pair(w, true, row, (round + i + n++) % 2, ours, straight);
-        } else {
-            for (int period = 0; period < 4; ++period)
-                Pair(w, false, period, (round + i + n++) % 2, ours, straight);
-        }
-    }
+    const std::span<const int> clicked = writer ? std::span<const int>(kRows) : kPeriods;
+    for (int i = 0; i < reps; ++i)
+        for (const int which : clicked)
+            Pair(w, writer, which, (round + i + n++) % 2, ours, straight);
     f.callRatio.push_back(ours.call / straight.call);
     f.paintedRatio.push_back(ours.painted / straight.painted);
     f.ours.push_back(ours.painted / n);
